@@ -1,0 +1,7 @@
+#include "admodule/AdTypes.h"
+
+namespace yw {
+
+void RegisterAdTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

@@ -1,0 +1,7 @@
+#include "game/cleaning/CleaningTypes.h"
+
+namespace yw {
+
+void RegisterCleaningTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

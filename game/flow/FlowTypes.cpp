@@ -1,0 +1,7 @@
+#include "game/flow/FlowTypes.h"
+
+namespace yw {
+
+void RegisterFlowTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

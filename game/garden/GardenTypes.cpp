@@ -1,0 +1,7 @@
+#include "game/garden/GardenTypes.h"
+
+namespace yw {
+
+void RegisterGardenTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

@@ -1,0 +1,7 @@
+#include "game/shop/ShopTypes.h"
+
+namespace yw {
+
+void RegisterShopTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

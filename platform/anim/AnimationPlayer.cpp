@@ -1,0 +1,166 @@
+#include "platform/anim/AnimationPlayer.h"
+
+#include "platform/core/Log.h"
+
+namespace yw {
+
+Json FieldCodec<AnimationClip>::ToJson(const AnimationClip& c) {
+  Json tracks = Json::array();
+  for (const auto& t : c.tracks) {
+    Json keys = Json::array();
+    for (const auto& k : t.keys) keys.push_back({k[0], k[1], k[2], k[3]});
+    tracks.push_back({{"path", t.path}, {"property", t.property}, {"keys", keys}});
+  }
+  return {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"tracks", tracks}};
+}
+
+std::string FieldCodec<AnimationClip>::FromJson(AnimationClip& c, const Json& j,
+                                                const RefResolver& r) {
+  if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
+    return "a clip is {\"name\", \"length\", \"loop\", \"tracks\"}";
+  AnimationClip out;
+  out.name = j["name"].get<std::string>();
+  for (auto& [k, v] : j.items())
+    if (k != "name" && k != "length" && k != "loop" && k != "tracks")
+      return "clip \"" + out.name + "\": unknown key \"" + k + "\"";
+  if (j.contains("length")) {
+    auto e = FieldCodec<float>::FromJson(out.length, j["length"], r);
+    if (!e.empty() || out.length <= 0) return "clip \"" + out.name + "\": length must be > 0";
+  }
+  if (j.contains("loop")) {
+    auto e = FieldCodec<bool>::FromJson(out.loop, j["loop"], r);
+    if (!e.empty()) return "clip \"" + out.name + "\": loop: " + e;
+  }
+  if (j.contains("tracks")) {
+    if (!j["tracks"].is_array()) return "clip \"" + out.name + "\": tracks must be an array";
+    for (const auto& tj : j["tracks"]) {
+      AnimationTrack t;
+      if (!tj.is_object()) return "clip \"" + out.name + "\": a track must be an object";
+      if (tj.contains("path")) {
+        if (!tj["path"].is_string()) return "clip \"" + out.name + "\": track path must be a text";
+        t.path = tj["path"].get<std::string>();
+      }
+      if (tj.contains("property")) {
+        if (!tj["property"].is_string()) return "clip \"" + out.name + "\": bad property";
+        t.property = tj["property"].get<std::string>();
+      }
+      if (t.property != "position" && t.property != "rotation" && t.property != "scale")
+        return "clip \"" + out.name + "\": property must be position, rotation or scale";
+      if (!tj.contains("keys") || !tj["keys"].is_array() || tj["keys"].empty())
+        return "clip \"" + out.name + "\": a track needs keys [[t, x, y, z], ...]";
+      for (const auto& kj : tj["keys"]) {
+        float f[4];
+        auto e = ReadFloats(kj, f, 4, 4);
+        if (!e.empty()) return "clip \"" + out.name + "\": key: " + e;
+        t.keys.push_back({f[0], f[1], f[2], f[3]});
+      }
+      out.tracks.push_back(std::move(t));
+    }
+  }
+  c = std::move(out);
+  return {};
+}
+
+void AnimationPlayer::Register(TypeRegistry& r) {
+  r.Add<AnimationPlayer>()
+      .Field("clips", &AnimationPlayer::clips)
+      .Field("clip", &AnimationPlayer::clip)
+      .Field("playAutomatically", &AnimationPlayer::playAutomatically)
+      .Field("speed", &AnimationPlayer::speed)
+      .Property<bool>(
+          "isPlaying", [](const AnimationPlayer& a) { return a.IsPlaying(); },
+          [](AnimationPlayer& a, const bool& on) { on ? a.Play() : a.Stop(); })
+      .Op("Play", static_cast<void (AnimationPlayer::*)()>(&AnimationPlayer::Play))
+      .Op("PlayClip", static_cast<void (AnimationPlayer::*)(const std::string&)>(
+                          &AnimationPlayer::Play))
+      .Op("Stop", &AnimationPlayer::Stop)
+      .Validate([](const AnimationPlayer& a) {
+        return !a.clip.empty() && !a.FindClip(a.clip)
+                   ? "clip: no clip named \"" + a.clip + "\""
+                   : std::string();
+      });
+}
+
+const AnimationClip* AnimationPlayer::FindClip(const std::string& name) const {
+  for (const auto& c : clips)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+void AnimationPlayer::SetClip(const std::string& name) {
+  if (!FindClip(name)) {
+    Log::Write("animation \"" + object().Path() + "\": no clip named \"" + name + "\"");
+    return;
+  }
+  if (clip != name) playing_ = false;
+  clip = name;
+}
+
+void AnimationPlayer::Play() {
+  const AnimationClip* c = FindClip(clip);
+  if (!c) return;
+  t_ = 0;
+  playing_ = true;
+  Apply(*c, 0);
+}
+
+void AnimationPlayer::Play(const std::string& name) {
+  SetClip(name);
+  if (clip == name) Play();
+}
+
+void AnimationPlayer::Stop() { playing_ = false; }
+
+void AnimationPlayer::Start() {
+  if (playAutomatically && !clip.empty()) Play();
+}
+
+void AnimationPlayer::Update() {
+  if (!playing_) return;
+  const AnimationClip* c = FindClip(clip);
+  if (!c) {
+    playing_ = false;
+    return;
+  }
+  t_ += time().deltaTime * speed;
+  if (t_ >= c->length) {
+    if (c->loop) {
+      t_ = std::fmod(t_, c->length);
+    } else {
+      t_ = c->length;
+      playing_ = false;
+    }
+  }
+  Apply(*c, t_);
+}
+
+void AnimationPlayer::Apply(const AnimationClip& c, float t) {
+  for (const auto& tr : c.tracks) {
+    SceneObject* target =
+        tr.path.empty() || tr.path == "." ? &object() : object().FindChild(tr.path);
+    if (!target || tr.keys.empty()) continue;
+    Vec3 v;
+    const auto& k = tr.keys;
+    if (t <= k.front()[0]) {
+      v = Vec3(k.front()[1], k.front()[2], k.front()[3]);
+    } else if (t >= k.back()[0]) {
+      v = Vec3(k.back()[1], k.back()[2], k.back()[3]);
+    } else {
+      size_t i = 1;
+      while (i < k.size() && k[i][0] < t) ++i;
+      const auto& a = k[i - 1];
+      const auto& b = k[i];
+      const float span = b[0] - a[0];
+      const float u = span > 0 ? (t - a[0]) / span : 1;
+      v = glm::mix(Vec3(a[1], a[2], a[3]), Vec3(b[1], b[2], b[3]), u);
+    }
+    if (tr.property == "position")
+      target->SetLocalPosition(v);
+    else if (tr.property == "rotation")
+      target->SetLocalEulerAngles(v);
+    else
+      target->SetLocalScale(v);
+  }
+}
+
+}  // namespace yw

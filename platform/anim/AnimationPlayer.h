@@ -1,0 +1,65 @@
+#pragma once
+// Animation clip player: named clips with a length and keyframe tracks that
+// move, turn or scale objects below the player's object. Clips are defined on
+// the player in the scene file:
+//   "clips": [ { "name": "Cut", "length": 0.6, "loop": false,
+//                "tracks": [ { "path": "Blade", "property": "rotation",
+//                              "keys": [[0, 0,0,0], [0.3, 0,0,40], [0.6, 0,0,0]] } ] } ]
+// "path" is below the player's object ("" or "." for the object itself);
+// "property" is "position", "rotation" (Euler degrees) or "scale"; keys are
+// [time, x, y, z], interpolated linearly.
+#include <array>
+
+#include "platform/scenefile/TypeRegistry.h"
+
+namespace yw {
+
+struct AnimationTrack {
+  std::string path;
+  std::string property = "position";
+  std::vector<std::array<float, 4>> keys;  // time, x, y, z
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 1;
+  bool loop = false;
+  std::vector<AnimationTrack> tracks;
+};
+
+template <>
+struct FieldCodec<AnimationClip> {
+  static std::string kind() { return "clip"; }
+  static Json ToJson(const AnimationClip& c);
+  static std::string FromJson(AnimationClip& c, const Json& j, const RefResolver& r);
+  static void Copy(const AnimationClip& s, AnimationClip& d, const CloneMap&) { d = s; }
+};
+
+class AnimationPlayer : public Component {
+ public:
+  static constexpr const char* kTypeName = "AnimationPlayer";
+  static void Register(TypeRegistry& r);
+
+  std::vector<AnimationClip> clips;
+  std::string clip;          // current clip name
+  bool playAutomatically = false;
+  float speed = 1;
+
+  void SetClip(const std::string& name);  // unknown names log a line and keep the current clip
+  void Play();                            // plays the current clip from its start
+  void Play(const std::string& name);     // SetClip + Play
+  void Stop();
+  bool IsPlaying() const { return playing_; }
+  float playTime() const { return t_; }
+  const AnimationClip* FindClip(const std::string& name) const;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Apply(const AnimationClip& c, float t);
+  bool playing_ = false;
+  float t_ = 0;
+};
+
+}  // namespace yw

@@ -1,0 +1,75 @@
+#pragma once
+// Components: behaviour and data attached to one scene object. The engine
+// calls the hooks below in a fixed order; see Engine::RunFrame for the frame.
+#include <string>
+
+#include "platform/core/Handle.h"
+
+namespace yw {
+
+class SceneObject;
+class Engine;
+class Input;
+struct GameTime;
+
+// What a trigger hook is told: the other object and the two colliders.
+struct TriggerContact {
+  SceneObject* other = nullptr;        // the object on the other side
+  class Component* otherCollider = nullptr;
+  class Component* ownCollider = nullptr;
+};
+
+class Component : public Tracked {
+ public:
+  virtual ~Component() = default;
+
+  // The registered type name ("SleepPlayer", "BoxCollider").
+  const std::string& typeName() const { return typeName_; }
+  SceneObject& object() const { return *object_; }
+  Engine& engine() const;
+  const GameTime& time() const;
+  const Input& input() const;
+
+  // A component that is switched off runs no per-frame hooks.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Switched on and its object shown in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool removed() const { return removed_; }
+
+  // Hooks, in the order they first fire for a component.
+  // Created: once, the first time the component is active (after its fields are set).
+  virtual void OnCreated() {}
+  // Shown or switched on: after OnCreated, and every time it becomes active again.
+  virtual void OnShown() {}
+  // Before first frame: once, at the start of the first frame in which it is active,
+  // before that frame's fixed steps.
+  virtual void Start() {}
+  // Per frame: after the frame's fixed steps, in creation order.
+  virtual void Update() {}
+  // Late: after every Update and after the frame's due delayed calls and routines.
+  virtual void LateUpdate() {}
+  // Physics step: after each 0.02 s physics step and its trigger reports.
+  virtual void FixedUpdate() {}
+  // Trigger reports, delivered after a physics step to both objects' components.
+  virtual void OnTriggerEnter(const TriggerContact&) {}
+  virtual void OnTriggerStay(const TriggerContact&) {}
+  virtual void OnTriggerExit(const TriggerContact&) {}
+  // Hidden or switched off: whenever it stops being active (also before removal).
+  virtual void OnHidden() {}
+  // Removed: once, when the removal takes effect (end of frame or scene change).
+  virtual void OnRemoved() {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* object_ = nullptr;
+  std::string typeName_;
+  bool enabled_ = true;
+  bool created_ = false;   // OnCreated has run
+  bool active_ = false;    // last reported active state (OnShown/OnHidden pairing)
+  bool started_ = false;   // Start has run
+  bool removed_ = false;
+};
+
+}  // namespace yw

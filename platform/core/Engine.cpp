@@ -1,0 +1,512 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <future>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+
+namespace {
+const std::vector<SceneObject*> kNoObjects;
+constexpr int kMaxFixedStepsPerFrame = 25;
+
+void Subtree(SceneObject* o, std::vector<SceneObject*>& out) {
+  out.push_back(o);
+  for (auto* c : o->children()) Subtree(c, out);
+}
+}  // namespace
+
+struct Engine::AsyncJob {
+  std::shared_ptr<AsyncSceneLoad> op;
+  std::future<std::shared_ptr<PreparedScene>> future;
+  std::shared_ptr<std::string> error;
+};
+
+Engine::Engine() = default;
+
+Engine::~Engine() { Clear(); }
+
+// --- Objects ------------------------------------------------------------------
+
+SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, bool place) {
+  auto obj = std::make_unique<SceneObject>(*this, name);
+  SceneObject* raw = obj.get();
+  raw->id_ = nextId_++;
+  objects_.push_back(std::move(obj));
+  raw->parent_ = parent;
+  if (parent) parent->children_.push_back(raw);
+  if (place && (!parent || parent->inWorld_)) Place(raw);
+  return raw;
+}
+
+void Engine::RootDetached(SceneObject* o) { std::erase(roots_, o); }
+
+void Engine::RootAttached(SceneObject* o) {
+  if (o->inWorld_) roots_.push_back(o);
+}
+
+void Engine::Place(SceneObject* root) {
+  if (root->inWorld_) return;
+  std::vector<SceneObject*> tree;
+  Subtree(root, tree);
+  // Pass 1: everything in the tree is findable before any hook runs.
+  for (auto* o : tree) {
+    o->inWorld_ = true;
+    const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
+    o->activeInHierarchy_ = parentActive && o->activeSelf_;
+    if (o->activeInHierarchy_) IndexAdd(o);
+  }
+  if (!root->parent_) roots_.push_back(root);
+  // Pass 2: created / shown hooks, in tree order.
+  for (auto* o : tree) {
+    if (o->removed_) continue;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (auto* c : comps) ComponentActivity(c);
+  }
+}
+
+void Engine::RegisterComponent(Component* c) {
+  components_.push_back(c);
+  if (c->object_->inWorld_) ComponentActivity(c);
+}
+
+void Engine::ComponentActivity(Component* c) {
+  if (c->removed_) return;
+  SceneObject& o = *c->object_;
+  if (!o.inWorld_) return;
+  if (o.activeInHierarchy_ && !c->created_) {
+    c->created_ = true;
+    c->OnCreated();
+    if (c->removed_) return;
+  }
+  const bool now = c->isActiveAndEnabled();
+  if (now == c->active_) return;
+  c->active_ = now;
+  if (now) {
+    c->OnShown();
+  } else {
+    c->OnHidden();
+  }
+}
+
+void Engine::ActivationChanged(SceneObject* o, bool nowActive) {
+  if (nowActive)
+    IndexAdd(o);
+  else
+    IndexRemove(o);
+  std::vector<Component*> comps;
+  for (auto& c : o->components_) comps.push_back(c.get());
+  for (auto* c : comps) ComponentActivity(c);
+}
+
+void Engine::IndexAdd(SceneObject* o) {
+  if (o->tagSlot_ != SIZE_MAX) return;
+  auto& t = byTag_[o->tag_];
+  o->tagSlot_ = t.size();
+  t.push_back(o);
+  auto& n = byName_[o->name_];
+  o->nameSlot_ = n.size();
+  n.push_back(o);
+}
+
+void Engine::IndexRemove(SceneObject* o) {
+  if (o->tagSlot_ == SIZE_MAX) return;
+  auto& t = byTag_[o->tag_];
+  t[o->tagSlot_] = t.back();
+  t[o->tagSlot_]->tagSlot_ = o->tagSlot_;
+  t.pop_back();
+  auto& n = byName_[o->name_];
+  n[o->nameSlot_] = n.back();
+  n[o->nameSlot_]->nameSlot_ = o->nameSlot_;
+  n.pop_back();
+  o->tagSlot_ = o->nameSlot_ = SIZE_MAX;
+}
+
+void Engine::TagChanged(SceneObject* o, const std::string& oldTag) {
+  if (o->tagSlot_ == SIZE_MAX) return;
+  auto& t = byTag_[oldTag];
+  t[o->tagSlot_] = t.back();
+  t[o->tagSlot_]->tagSlot_ = o->tagSlot_;
+  t.pop_back();
+  auto& nt = byTag_[o->tag_];
+  o->tagSlot_ = nt.size();
+  nt.push_back(o);
+}
+
+void Engine::NameChanged(SceneObject* o, const std::string& oldName) {
+  if (o->nameSlot_ == SIZE_MAX) return;
+  auto& n = byName_[oldName];
+  n[o->nameSlot_] = n.back();
+  n[o->nameSlot_]->nameSlot_ = o->nameSlot_;
+  n.pop_back();
+  auto& nn = byName_[o->name_];
+  o->nameSlot_ = nn.size();
+  nn.push_back(o);
+}
+
+void Engine::Destroy(SceneObject* o) {
+  if (!o || o->removed_ || o->removalPending_) return;
+  if (inFrame_) {
+    o->removalPending_ = true;
+    pendingObjectRemovals_.push_back(o);
+  } else {
+    RemoveNow(o);
+    DeleteRemoved();
+  }
+}
+
+void Engine::Destroy(Component* c) {
+  if (!c || c->removed_) return;
+  if (inFrame_) {
+    pendingComponentRemovals_.push_back(c);
+    return;
+  }
+  pendingComponentRemovals_.push_back(c);
+  FlushRemovals();
+  DeleteRemoved();
+}
+
+void Engine::RemoveNow(SceneObject* root) {
+  if (root->removed_) return;
+  std::vector<SceneObject*> tree;
+  Subtree(root, tree);
+  // Hidden hooks first for the whole tree, then removed hooks, then handles go none.
+  for (auto* o : tree) {
+    IndexRemove(o);
+    for (auto& c : o->components_)
+      if (c->active_ && !c->removed_) {
+        c->active_ = false;
+        c->OnHidden();
+      }
+  }
+  for (auto* o : tree) {
+    for (auto& c : o->components_) {
+      if (c->removed_) continue;
+      if (c->created_) c->OnRemoved();
+      c->removed_ = true;
+      c->ReleaseHandles();
+    }
+    o->removed_ = true;
+    o->activeInHierarchy_ = false;
+    o->ReleaseHandles();
+  }
+  if (root->parent_)
+    root->parent_->DetachChild(root);
+  else
+    std::erase(roots_, root);
+  root->parent_ = nullptr;
+  needsCompaction_ = true;
+}
+
+void Engine::FlushRemovals() {
+  // Removals may request more removals: loop until none are left.
+  while (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()) {
+    auto comps = std::move(pendingComponentRemovals_);
+    pendingComponentRemovals_.clear();
+    for (auto* c : comps) {
+      if (c->removed_) continue;
+      if (c->active_) {
+        c->active_ = false;
+        c->OnHidden();
+      }
+      if (c->created_) c->OnRemoved();
+      c->removed_ = true;
+      c->ReleaseHandles();
+      needsCompaction_ = true;
+    }
+    auto objs = std::move(pendingObjectRemovals_);
+    pendingObjectRemovals_.clear();
+    for (auto* o : objs) RemoveNow(o);
+  }
+}
+
+void Engine::DeleteRemoved() {
+  if (!needsCompaction_) return;
+  needsCompaction_ = false;
+  std::erase_if(components_, [](Component* c) { return c->removed_; });
+  for (auto& o : objects_)
+    if (!o->removed_)
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+  // Children of a removed object are removed too, so deleting all removed
+  // objects at once never leaves a live object pointing at a dead parent.
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed_; });
+}
+
+SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map) {
+  SceneObject* o = CreateObject(src.name_, parent, false);
+  o->tag_ = src.tag_;
+  o->layer_ = src.layer_;
+  o->activeSelf_ = src.activeSelf_;
+  o->localPosition_ = src.localPosition_;
+  o->localRotation_ = src.localRotation_;
+  o->localScale_ = src.localScale_;
+  map.objects[&src] = o;
+  for (auto& c : src.components_) {
+    if (c->removed_) continue;
+    std::unique_ptr<Component> copy = types_ ? types_->Create(c->typeName_) : nullptr;
+    if (!copy) {
+      Log::Error("copy of \"" + src.Path() + "\": component type \"" + c->typeName_ +
+                 "\" cannot be created; left out of the copy");
+      continue;
+    }
+    copy->enabled_ = c->enabled_;
+    map.components[c.get()] = o->AddComponent(std::move(copy), c->typeName_);
+  }
+  for (auto* ch : src.children_)
+    if (!ch->removed_) CloneTree(*ch, o, map);
+  return o;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* parent) {
+  CloneMap map;
+  SceneObject* root = CloneTree(original, parent, map);
+  if (types_)
+    for (auto& [from, to] : map.components) types_->CopyFields(*from, *to, map);
+  if (!parent || parent->inWorld_) Place(root);
+  return root;
+}
+
+SceneObject* Engine::Instantiate(const SceneObject& original, const Vec3& position,
+                                 const Quat& rotation, SceneObject* parent) {
+  CloneMap map;
+  SceneObject* root = CloneTree(original, parent, map);
+  if (types_)
+    for (auto& [from, to] : map.components) types_->CopyFields(*from, *to, map);
+  root->SetPosition(position);
+  root->SetRotation(rotation);
+  if (!parent || parent->inWorld_) Place(root);
+  return root;
+}
+
+void Engine::DontDestroyOnLoad(SceneObject* o) {
+  if (!o) return;
+  o->Root()->persistent_ = true;
+}
+
+// --- Find ------------------------------------------------------------------------
+
+SceneObject* Engine::Find(const std::string& name) const {
+  if (name.find('/') != std::string::npos) {
+    SceneObject* o = FindByPath(name);
+    return o && o->activeInHierarchy_ ? o : nullptr;
+  }
+  auto it = byName_.find(name);
+  return it == byName_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+SceneObject* Engine::FindWithTag(const std::string& tag) const {
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() ? kNoObjects : it->second;
+}
+
+size_t Engine::CountWithTag(const std::string& tag) const {
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() ? 0 : it->second.size();
+}
+
+SceneObject* Engine::FindByPath(const std::string& pathIn) const {
+  std::string path = pathIn;
+  if (!path.empty() && path[0] == '/') path.erase(0, 1);
+  const size_t slash = path.find('/');
+  const std::string first = path.substr(0, slash);
+  for (auto* r : roots_) {
+    if (r->name_ != first || r->removed_) continue;
+    if (slash == std::string::npos) return r;
+    if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
+  }
+  return nullptr;
+}
+
+Component* Engine::FindComponentByType(const std::string& typeName, bool shownOnly) const {
+  for (auto* c : components_)
+    if (!c->removed_ && c->typeName_ == typeName && c->object_->inWorld_ &&
+        (!shownOnly || c->isActiveAndEnabled()))
+      return c;
+  return nullptr;
+}
+
+// --- Scenes --------------------------------------------------------------------
+
+int Engine::SceneIndex(const std::string& name) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool Engine::LoadScene(int index) {
+  if (index < 0 || index >= static_cast<int>(buildList_.size())) {
+    Log::Error("scene index " + std::to_string(index) + " is not in the build list");
+    return false;
+  }
+  return LoadScene(buildList_[static_cast<size_t>(index)]);
+}
+
+bool Engine::LoadScene(const std::string& name) {
+  if (!loader_) {
+    Log::Error("no scene loader: cannot load scene \"" + name + "\"");
+    return false;
+  }
+  std::string error;
+  auto prepared = loader_->Prepare(name, error);
+  if (!prepared) {
+    Log::Error("scene \"" + name + "\" not loaded: " + error);
+    return false;
+  }
+  if (inFrame_) {
+    requestedScene_ = name;
+    requestedPrepared_ = std::move(prepared);
+    return true;
+  }
+  return SwitchScene(name, prepared.get());
+}
+
+std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) {
+  auto job = std::make_shared<AsyncJob>();
+  job->op = std::make_shared<AsyncSceneLoad>();
+  job->op->name_ = name;
+  job->op->progress_ = 0.1f;
+  job->error = std::make_shared<std::string>();
+  if (!loader_) {
+    job->op->failed_ = job->op->done_ = true;
+    Log::Error("no scene loader: cannot load scene \"" + name + "\"");
+    return job->op;
+  }
+  const SceneLoader* loader = loader_;
+  auto err = job->error;
+  job->future = std::async(std::launch::async,
+                           [loader, name, err] { return loader->Prepare(name, *err); });
+  asyncJobs_.push_back(job);
+  return job->op;
+}
+
+bool Engine::SwitchScene(const std::string& name, PreparedScene* prepared) {
+  std::vector<SceneObject*> newRoots;
+  std::string error;
+  if (!loader_->Build(*this, *prepared, newRoots, error)) {
+    Log::Error("scene \"" + name + "\" not loaded: " + error);
+    for (auto* r : newRoots) RemoveNow(r);
+    DeleteRemoved();
+    return false;
+  }
+  // The old scene goes first (its hooks see the old world), then the new one comes in.
+  const auto oldRoots = roots_;
+  for (auto* r : oldRoots)
+    if (!r->persistent_) RemoveNow(r);
+  DeleteRemoved();
+  activeScene_ = name;
+  for (auto* r : newRoots) Place(r);
+  return true;
+}
+
+void Engine::Clear() {
+  const auto all = roots_;
+  for (auto* r : all) RemoveNow(r);
+  // Staged objects that never got placed.
+  for (auto& o : objects_)
+    if (!o->removed_ && !o->parent_) RemoveNow(o.get());
+  needsCompaction_ = true;
+  DeleteRemoved();
+  scheduler_.Clear();
+  activeScene_.clear();
+}
+
+// --- Frame ---------------------------------------------------------------------
+
+void Engine::RunStarts() {
+  // Start runs once per component, at the first frame in which it is active.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Engine::RunFrame(float realDt) {
+  if (realDt < 0) realDt = 0;
+  inFrame_ = true;
+  time_.unscaledDeltaTime = realDt;
+  const float dt = realDt * time_.timeScale;
+  time_.deltaTime = dt;
+  time_.time += dt;
+  time_.unscaledTime += realDt;
+  time_.frameCount++;
+
+  RunStarts();
+
+  fixedAccumulator_ += dt;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+    fixedAccumulator_ -= time_.fixedDeltaTime;
+    if (++steps > kMaxFixedStepsPerFrame) {
+      fixedAccumulator_ = 0;  // a very long frame: drop the backlog rather than spiral
+      break;
+    }
+    time_.deltaTime = time_.fixedDeltaTime;
+    if (physics_) physics_->Step(time_.fixedDeltaTime);
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+  }
+  time_.deltaTime = dt;
+
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+  }
+  scheduler_.RunDue(time_);
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+  }
+
+  FlushRemovals();
+  DeleteRemoved();
+
+  // Background loads whose reading finished switch now.
+  for (size_t i = 0; i < asyncJobs_.size();) {
+    auto& job = asyncJobs_[i];
+    if (job->future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++i;
+      continue;
+    }
+    auto prepared = job->future.get();
+    job->op->progress_ = 0.9f;
+    if (!prepared) {
+      Log::Error("scene \"" + job->op->name_ + "\" not loaded: " + *job->error);
+      job->op->failed_ = true;
+    } else if (SwitchScene(job->op->name_, prepared.get())) {
+      job->op->progress_ = 1.0f;
+    } else {
+      job->op->failed_ = true;
+    }
+    job->op->done_ = true;
+    asyncJobs_.erase(asyncJobs_.begin() + static_cast<long>(i));
+  }
+  if (requestedPrepared_) {
+    auto prepared = std::move(requestedPrepared_);
+    requestedPrepared_.reset();
+    SwitchScene(requestedScene_, prepared.get());
+  }
+
+  inFrame_ = false;
+  for (auto& fn : frameEnd_) fn();
+}
+
+}  // namespace yw

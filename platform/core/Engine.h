@@ -1,0 +1,231 @@
+#pragma once
+// The engine: owns the scene objects, runs the frame, keeps the find indices,
+// game time, delayed calls, routines, input, random and the scene list.
+//
+// One frame (RunFrame):
+//   1. input has been sampled by the caller (window or runner);
+//   2. pending Start hooks; then for every 0.02 s of accumulated game time:
+//      one physics step with its trigger reports, then every FixedUpdate;
+//   3. every Update, in creation order;
+//   4. due delayed calls and waiting routines;
+//   5. every LateUpdate;
+//   6. removals requested during the frame take effect, then a requested
+//      scene change;
+//   7. end-of-frame listeners (drawing, the store's commit).
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/SceneObject.h"
+
+namespace yw {
+
+class SettingsStore;
+
+// Steps the physics world; implemented by platform/physics.
+class PhysicsSystem {
+ public:
+  virtual ~PhysicsSystem() = default;
+  // One fixed step: simulate, then deliver trigger enter/stay/leave reports.
+  virtual void Step(float dt) = 0;
+};
+
+// Makes and copies components by type name; implemented by the registry.
+struct CloneMap {
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+};
+class ComponentTypes {
+ public:
+  virtual ~ComponentTypes() = default;
+  virtual std::unique_ptr<Component> Create(const std::string& typeName) const = 0;
+  // Copies every registered field; references into the copied tree are remapped.
+  virtual void CopyFields(const Component& from, Component& to, const CloneMap& map) const = 0;
+};
+
+// Reads scenes by name. Prepare may run on a worker thread and must not touch
+// the engine; Build runs on the main thread and creates the objects.
+class PreparedScene {
+ public:
+  virtual ~PreparedScene() = default;
+};
+class SceneLoader {
+ public:
+  virtual ~SceneLoader() = default;
+  virtual std::shared_ptr<PreparedScene> Prepare(const std::string& name,
+                                                 std::string& error) const = 0;
+  // Creates the scene's root objects staged (not placed) into `roots`; the
+  // engine places them once the old scene is gone. On failure the engine
+  // removes whatever was staged.
+  virtual bool Build(Engine& engine, PreparedScene& scene, std::vector<SceneObject*>& roots,
+                     std::string& error) const = 0;
+};
+
+// A scene being loaded in the background.
+class AsyncSceneLoad {
+ public:
+  float progress() const { return progress_; }  // 0..1; 1 once the scene is active
+  bool isDone() const { return done_; }
+  bool failed() const { return failed_; }
+  const std::string& sceneName() const { return name_; }
+
+ private:
+  friend class Engine;
+  std::string name_;
+  float progress_ = 0;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // --- Frame ---------------------------------------------------------------
+  void RunFrame(float realDeltaSeconds);
+  const GameTime& time() const { return time_; }
+  void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+  void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Random& random() { return random_; }
+  Scheduler& scheduler() { return scheduler_; }
+  void SetPhysics(PhysicsSystem* p) { physics_ = p; }
+  PhysicsSystem* physics() const { return physics_; }
+  void SetStore(SettingsStore* s) { store_ = s; }
+  SettingsStore* store() const { return store_; }
+  void SetComponentTypes(const ComponentTypes* t) { types_ = t; }
+  const ComponentTypes* componentTypes() const { return types_; }
+  // Called at step 7 of every frame, in the order added.
+  void AddFrameEndListener(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
+  bool inFrame() const { return inFrame_; }
+
+  // Engine-wide services that modules attach (audio mixer, physics world...),
+  // keyed by a name the module chooses. Not owned.
+  void SetService(const std::string& name, void* service) { services_[name] = service; }
+  template <class T>
+  T* service(const std::string& name) const {
+    auto it = services_.find(name);
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  // --- Objects -------------------------------------------------------------
+  // Creates an object under `parent` (a root when null). With place=false the
+  // object is staged: no hooks run and it is not found until Place(root).
+  SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr,
+                            bool place = true);
+  // Brings a staged tree into the world: hooks fire for its active components.
+  void Place(SceneObject* root);
+  // Removes the object and its children at the end of the frame (at once when
+  // no frame is running). Handles read none from this moment.
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  // Copies a tree with its components; references inside it are remapped.
+  SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject& original, const Vec3& position,
+                           const Quat& rotation, SceneObject* parent = nullptr);
+  // Keeps a root object (and its tree) across scene changes.
+  void DontDestroyOnLoad(SceneObject* object);
+
+  // Find over shown objects, answered from indices.
+  SceneObject* Find(const std::string& name) const;  // a name or an "A/B/C" path
+  SceneObject* FindWithTag(const std::string& tag) const;
+  // A copy: callers may show, hide or remove what they iterate.
+  std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
+  size_t CountWithTag(const std::string& tag) const;
+  // Any object (shown or not) by path from the roots, for loaders and the runner.
+  SceneObject* FindByPath(const std::string& path) const;
+  // First component of a type name on any placed object (shown or not), in creation order.
+  Component* FindComponentByType(const std::string& typeName, bool shownOnly = false) const;
+  template <class T>
+  T* FindComponent(bool shownOnly = false) const {
+    for (auto* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && !c->removed() && c->object().inWorld_ &&
+                                          (!shownOnly || c->isActiveAndEnabled()))
+        return t;
+    return nullptr;
+  }
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  // --- Scenes --------------------------------------------------------------
+  void SetSceneLoader(const SceneLoader* l) { loader_ = l; }
+  void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
+  const std::vector<std::string>& buildList() const { return buildList_; }
+  int SceneIndex(const std::string& name) const;  // -1 when not in the build list
+  const std::string& activeScene() const { return activeScene_; }
+  // Loads now when no frame runs, otherwise at the end of this frame. False
+  // (with a log line) when the scene cannot be read; the current scene stays.
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  // Reads the scene on a worker thread; the switch happens at the end of the
+  // first frame after reading finishes.
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  // Removes every object, persistent ones included (used when quitting).
+  void Clear();
+
+  // --- Routines and delayed calls -------------------------------------------
+  void StartRoutine(Component* owner, Routine r) {
+    scheduler_.StartRoutine(owner, std::move(r), time_);
+  }
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  void RegisterComponent(Component* c);
+  void RootDetached(SceneObject* o);
+  void RootAttached(SceneObject* o);
+  void ActivationChanged(SceneObject* o, bool nowActive);
+  void ComponentActivity(Component* c);
+  void IndexAdd(SceneObject* o);
+  void IndexRemove(SceneObject* o);
+  void TagChanged(SceneObject* o, const std::string& oldTag);
+  void NameChanged(SceneObject* o, const std::string& oldName);
+  void RemoveNow(SceneObject* o);
+  void FlushRemovals();
+  void DeleteRemoved();
+  void RunStarts();
+  bool SwitchScene(const std::string& name, PreparedScene* prepared);
+  SceneObject* CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map);
+
+  GameTime time_;
+  double fixedAccumulator_ = 0;
+  Input input_;
+  Random random_;
+  Scheduler scheduler_;
+  PhysicsSystem* physics_ = nullptr;
+  SettingsStore* store_ = nullptr;
+  const ComponentTypes* types_ = nullptr;
+  const SceneLoader* loader_ = nullptr;
+  std::unordered_map<std::string, void*> services_;
+  std::vector<std::function<void()>> frameEnd_;
+
+  uint64_t nextId_ = 1;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<SceneObject*> roots_;
+  std::vector<Component*> components_;  // creation order; compacted after removals
+  std::vector<SceneObject*> pendingObjectRemovals_;
+  std::vector<Component*> pendingComponentRemovals_;
+  bool needsCompaction_ = false;
+  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_, byName_;
+
+  std::vector<std::string> buildList_;
+  std::string activeScene_;
+  std::string requestedScene_;
+  std::shared_ptr<PreparedScene> requestedPrepared_;
+  struct AsyncJob;
+  std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
+  bool inFrame_ = false;
+};
+
+}  // namespace yw

@@ -1,0 +1,24 @@
+#pragma once
+// The platform log. Lines go to stderr and to a short in-memory history that
+// tests read. The game can switch it off for the rest of a run.
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace yw {
+
+class Log {
+ public:
+  static void Write(std::string_view line);
+  // Engine errors are always written, even with the log switched off.
+  static void Error(std::string_view line);
+  static void SetEnabled(bool on);
+  static bool Enabled();
+  // Echo to stderr (on by default; tests switch it off to stay quiet).
+  static void SetEcho(bool on);
+  static const std::deque<std::string>& History();
+  static bool Contains(std::string_view text);
+  static void ClearHistory();
+};
+
+}  // namespace yw

@@ -1,0 +1,180 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Engine.h"
+
+namespace yw {
+
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : engine_(&engine), id_(0), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetName(const std::string& name) {
+  if (name == name_) return;
+  std::string old = std::move(name_);
+  name_ = name;
+  engine_->NameChanged(this, old);
+}
+
+void SceneObject::SetTag(const std::string& tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = tag;
+  engine_->TagChanged(this, old);
+}
+
+void SceneObject::SetActive(bool shown) {
+  if (shown == activeSelf_ || removed()) return;
+  activeSelf_ = shown;
+  if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+bool SceneObject::removed() const { return removed_; }
+
+void SceneObject::RefreshActive(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && inWorld_ && !removed_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    engine_->ActivationChanged(this, now);
+  }
+  // Hooks may re-parent or add children: walk a copy.
+  const auto kids = children_;
+  for (auto* c : kids)
+    if (c->parent_ == this) c->RefreshActive(activeInHierarchy_);
+}
+
+void SceneObject::DetachChild(SceneObject* c) { std::erase(children_, c); }
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  for (auto* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Vec3 wp = position();
+  const Quat wr = rotation();
+  if (parent_)
+    parent_->DetachChild(this);
+  else
+    engine_->RootDetached(this);
+  parent_ = parent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else
+    engine_->RootAttached(this);
+  if (keepWorld) {
+    SetPosition(wp);
+    SetRotation(wr);
+  }
+  if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::FindChild(const std::string& path) const {
+  const SceneObject* cur = this;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string part = path.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (!part.empty() && part != ".") {
+      const SceneObject* next = nullptr;
+      for (auto* c : cur->children_)
+        if (c->name_ == part && !c->removed_) {
+          next = c;
+          break;
+        }
+      cur = next;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<SceneObject*>(cur);
+}
+
+std::string SceneObject::Path() const {
+  std::string p = name_;
+  for (auto* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+  return p;
+}
+
+SceneObject* SceneObject::Root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+Mat4 SceneObject::localToWorld() const {
+  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(Mat4(1), localScale_);
+  return parent_ ? parent_->localToWorld() * m : m;
+}
+
+Vec3 SceneObject::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat SceneObject::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 SceneObject::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 SceneObject::TransformPoint(const Vec3& p) const {
+  return Vec3(localToWorld() * glm::vec4(p, 1));
+}
+
+Vec3 SceneObject::InverseTransformPoint(const Vec3& w) const {
+  return Vec3(glm::inverse(localToWorld()) * glm::vec4(w, 1));
+}
+
+void SceneObject::SetPosition(const Vec3& w) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
+}
+
+void SceneObject::SetRotation(const Quat& w) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w)
+                           : glm::normalize(w);
+}
+
+void SceneObject::LookAt(const Vec3& target) {
+  Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-6f) return;
+  dir = glm::normalize(dir);
+  const Vec3 up = std::fabs(dir.y) > 0.999f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+  SetRotation(glm::quatLookAtLH(dir, up));
+}
+
+Component* SceneObject::GetComponentByType(const std::string& typeName) const {
+  for (auto& c : components_)
+    if (c->typeName() == typeName && !c->removed()) return c.get();
+  return nullptr;
+}
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> c, const std::string& typeName) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  raw->typeName_ = typeName;
+  components_.push_back(std::move(c));
+  engine_->RegisterComponent(raw);
+  return raw;
+}
+
+// --- Component bits that need the object -------------------------------------
+
+Engine& Component::engine() const { return object_->engine(); }
+const GameTime& Component::time() const { return object_->engine().time(); }
+const Input& Component::input() const { return object_->engine().input(); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !removed_ && object_ && object_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+  if (on == enabled_) return;
+  enabled_ = on;
+  object_->engine().ComponentActivity(this);
+}
+
+}  // namespace yw

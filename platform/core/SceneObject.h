@@ -1,0 +1,147 @@
+#pragma once
+// Scene objects: a name, a tag, a layer, a shown flag, a parent and children,
+// a transform and components. World values are derived from the parent chain.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace yw {
+
+class SceneObject : public Tracked {
+ public:
+  SceneObject(Engine& engine, std::string name);
+  ~SceneObject() override;
+
+  Engine& engine() const { return *engine_; }
+  const std::string& name() const { return name_; }
+  void SetName(const std::string& name);
+  const std::string& tag() const { return tag_; }
+  void SetTag(const std::string& tag);
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+  // "Untagged" is the default tag.
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+
+  // Shown flag of this object, and whether it and all its parents are shown.
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool shown);
+  bool removalPending() const { return removalPending_; }
+  // Removed from the scene (handles to it already read none).
+  bool removed() const;
+  // Placed in the world (not a staged copy still being built).
+  bool inWorld() const { return inWorld_; }
+
+  // Hierarchy.
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  // Re-parents; keeps the world pose when keepWorld, otherwise the local values.
+  void SetParent(SceneObject* parent, bool keepWorld = true);
+  SceneObject* FindChild(const std::string& path) const;  // "A/B/C" below this object
+  std::string Path() const;                                // "Root/A/B"
+  SceneObject* Root();
+
+  // Transform. Rotations are quaternions; Euler angles in degrees (Z, X, Y).
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEuler(e); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
+  void SetPosition(const Vec3& world);
+  void SetRotation(const Quat& world);
+  void SetEulerAngles(const Vec3& e) { SetRotation(QuatFromEuler(e)); }
+  Vec3 forward() const { return Forward(rotation()); }
+  Vec3 up() const { return Up(rotation()); }
+  Vec3 right() const { return Right(rotation()); }
+  Mat4 localToWorld() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  void LookAt(const Vec3& worldTarget);
+
+  // Components.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  Component* GetComponentByType(const std::string& typeName) const;
+
+  // Adds a component made elsewhere (the registry, or code). Hooks fire at once
+  // when the object is active and the engine is running.
+  Component* AddComponent(std::unique_ptr<Component> c, const std::string& typeName);
+  template <class T, class... A>
+  T* AddComponent(A&&... a);
+
+  // Arbitrary per-object id, unique within the engine, in creation order.
+  uint64_t id() const { return id_; }
+
+ private:
+  friend class Engine;
+  void RefreshActive(bool parentActive);
+  void DetachChild(SceneObject* c);
+
+  Engine* engine_;
+  uint64_t id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // set once placed in the engine
+  bool removalPending_ = false;
+  bool removed_ = false;
+  bool persistent_ = false;
+  bool inWorld_ = false;   // part of the live set (not a parked template or pending build)
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_{0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1};
+  // Positions in the engine's tag and name indices (swap-remove).
+  size_t tagSlot_ = SIZE_MAX, nameSlot_ = SIZE_MAX;
+};
+
+// Null-safe show/hide of a handle, the most common scene operation.
+inline void SetShown(const Handle<SceneObject>& h, bool shown) {
+  if (auto* o = h.get()) o->SetActive(shown);
+}
+inline bool IsShown(const Handle<SceneObject>& h) {
+  auto* o = h.get();
+  return o && o->activeInHierarchy();
+}
+
+template <class T, class... A>
+T* SceneObject::AddComponent(A&&... a) {
+  auto c = std::make_unique<T>(std::forward<A>(a)...);
+  T* raw = c.get();
+  AddComponent(std::move(c), T::kTypeName);
+  return raw;
+}
+
+}  // namespace yw

@@ -1,0 +1,7 @@
+#include "platform/host/HostTypes.h"
+
+namespace yw {
+
+void RegisterHostTypes(TypeRegistry& r) { (void)r; }
+
+}  // namespace yw

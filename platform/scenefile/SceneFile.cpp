@@ -1,0 +1,418 @@
+#include "platform/scenefile/SceneFile.h"
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace yw {
+
+bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
+  // Depth scan first: a deeply nested file must never reach the parser or the
+  // destructor of a deep tree.
+  int depth = 0, line = 1;
+  bool inString = false, escape = false;
+  for (char ch : text) {
+    if (ch == '\n') ++line;
+    if (inString) {
+      if (escape)
+        escape = false;
+      else if (ch == '\\')
+        escape = true;
+      else if (ch == '"')
+        inString = false;
+      continue;
+    }
+    if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > kMaxNesting) {
+        error = "line " + std::to_string(line) + ": nested deeper than " +
+                std::to_string(kMaxNesting) + " levels";
+        return false;
+      }
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  try {
+    out = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+struct PreparedSceneFile : PreparedScene {
+  std::string name;
+  std::string file;
+  Json doc;
+};
+
+struct PendingFields {
+  SceneObject* object;
+  Component* component;
+  const TypeInfo* type;
+  const Json* json;
+  SceneObject* base;  // template root for relative paths, or null
+  std::string file;
+};
+
+// One build of one scene: creates staged objects, then sets fields.
+class Builder : public RefResolver {
+ public:
+  Builder(Engine& e, const TypeRegistry& r, std::string assets, std::string file,
+          const Json& doc)
+      : engine_(e), reg_(r), assets_(std::move(assets)), file_(std::move(file)), doc_(doc) {}
+
+  bool Run(std::vector<SceneObject*>& roots, std::string& error) {
+    roots_ = &roots;
+    if (!doc_.is_object()) return Fail(file_, "", "", "a scene file holds a JSON object");
+    for (auto& [k, v] : doc_.items())
+      if (k != "objects" && k != "templates" && k != "name")
+        return Fail(file_, "", "", "unknown key \"" + k + "\"");
+    if (doc_.contains("templates")) {
+      if (!doc_["templates"].is_object()) return Fail(file_, "", "templates", "expected an object");
+      for (auto& [k, v] : doc_["templates"].items()) inlineTemplates_[k] = &v;
+    }
+    if (doc_.contains("objects")) {
+      const Json& objs = doc_["objects"];
+      if (!objs.is_array()) return Fail(file_, "", "objects", "expected an array");
+      for (const auto& o : objs) {
+        SceneObject* made = BuildObject(o, nullptr, nullptr, file_, 0);
+        if (!made) break;
+        roots.push_back(made);
+      }
+    }
+    if (!error_.empty()) {
+      error = error_;
+      return false;
+    }
+    // Fields, in creation order, once every object exists.
+    for (size_t i = 0; i < pending_.size(); ++i)
+      if (!SetFields(pending_[i])) break;
+    if (error_.empty())
+      for (auto& p : pending_)
+        if (!Check(p)) break;
+    error = error_;
+    return error_.empty();
+  }
+
+  SceneObject* ResolveObject(const std::string& path, std::string& error) const override {
+    if (path.rfind("template:", 0) == 0) {
+      auto* self = const_cast<Builder*>(this);
+      SceneObject* t = self->Template(path.substr(9), error);
+      return t;
+    }
+    SceneObject* found = nullptr;
+    if (!path.empty() && path[0] == '/') {
+      found = FromRoots(path.substr(1));
+    } else if (base_) {
+      found = (path.empty() || path == ".") ? base_ : base_->FindChild(path);
+    } else {
+      found = FromRoots(path);
+    }
+    if (!found) error = "no object at \"" + path + "\"";
+    return found;
+  }
+
+ private:
+  SceneObject* FromRoots(const std::string& path) const {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (auto* r : *roots_) {
+      if (r->name() != first) continue;
+      if (slash == std::string::npos) return r;
+      if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
+    }
+    return nullptr;
+  }
+
+  bool Fail(const std::string& file, const std::string& objPath, const std::string& field,
+            const std::string& msg) {
+    if (error_.empty()) {
+      error_ = file;
+      if (!objPath.empty()) error_ += ": " + objPath;
+      if (!field.empty()) error_ += ": " + field;
+      error_ += ": " + msg;
+    }
+    return false;
+  }
+
+  // Loads (once) and parks a template under the hidden "__templates" root.
+  SceneObject* Template(const std::string& name, std::string& error) {
+    if (auto it = parked_.find(name); it != parked_.end()) return it->second;
+    const Json* def = nullptr;
+    std::string file;
+    if (!LoadTemplate(name, def, file, error)) return nullptr;
+    if (!holder_) {
+      holder_ = engine_.CreateObject("__templates", nullptr, false);
+      holder_->SetActive(false);
+      roots_->push_back(holder_);
+    }
+    SceneObject* t = BuildObject(*def, holder_, nullptr, file, 0, true);
+    if (!t) {
+      error = error_;
+      return nullptr;
+    }
+    parked_[name] = t;
+    return t;
+  }
+
+  bool LoadTemplate(const std::string& name, const Json*& def, std::string& file,
+                    std::string& error) {
+    if (auto it = inlineTemplates_.find(name); it != inlineTemplates_.end()) {
+      def = it->second;
+      file = file_;
+      return true;
+    }
+    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
+      error = "bad template name \"" + name + "\"";
+      return false;
+    }
+    file = assets_ + "/templates/" + name + ".json";
+    if (auto it = templateDocs_.find(name); it != templateDocs_.end()) {
+      def = it->second.get();
+      return true;
+    }
+    std::string text, err;
+    if (!ReadTextFile(file, text, err)) {
+      error = "template \"" + name + "\": " + err;
+      return false;
+    }
+    auto doc = std::make_unique<Json>();
+    if (!ParseJsonText(text, *doc, err)) {
+      error = file + ": " + err;
+      return false;
+    }
+    def = doc.get();
+    templateDocs_[name] = std::move(doc);
+    return true;
+  }
+
+  static bool IsVec3(const Json& j, Vec3& out, std::string& err) {
+    NullRefs none;
+    err = FieldCodec<Vec3>::FromJson(out, j, none);
+    return err.empty();
+  }
+  struct NullRefs : RefResolver {
+    SceneObject* ResolveObject(const std::string&, std::string&) const override { return nullptr; }
+  };
+
+  SceneObject* BuildObject(const Json& j, SceneObject* parent, SceneObject* base,
+                           const std::string& file, int templateDepth, bool templateRoot = false) {
+    const std::string where = parent ? parent->Path() + "/?" : "?";
+    if (!j.is_object()) {
+      Fail(file, where, "", "an object entry must be a JSON object");
+      return nullptr;
+    }
+    static const char* kKeys[] = {"name",  "tag",        "layer",      "shown",   "position",
+                                  "rotation", "scale",   "components", "children", "template",
+                                  "persistent"};
+    for (auto& [k, v] : j.items()) {
+      bool known = false;
+      for (auto* kk : kKeys) known |= k == kk;
+      if (!known) {
+        Fail(file, where, "", "unknown key \"" + k + "\"");
+        return nullptr;
+      }
+    }
+    SceneObject* o = nullptr;
+    SceneObject* myBase = base;
+    if (j.contains("template")) {
+      if (!j["template"].is_string()) {
+        Fail(file, where, "template", "expected a template name");
+        return nullptr;
+      }
+      if (templateDepth > 16) {
+        Fail(file, where, "template", "templates nested more than 16 deep");
+        return nullptr;
+      }
+      const Json* def = nullptr;
+      std::string tfile, err;
+      if (!LoadTemplate(j["template"].get<std::string>(), def, tfile, err)) {
+        Fail(file, where, "template", err);
+        return nullptr;
+      }
+      o = BuildObject(*def, parent, nullptr, tfile, templateDepth + 1, true);
+      if (!o) return nullptr;
+      // Overrides below apply with the including file's paths.
+    } else {
+      if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        Fail(file, where, "name", "every object needs a non-empty name");
+        return nullptr;
+      }
+      o = engine_.CreateObject(j["name"].get<std::string>(), parent, false);
+      // Inside a template, relative paths start at the template's root.
+      if (templateRoot) myBase = o;
+    }
+    const std::string path = o->Path();
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) return Fail(file, path, "name", "expected a text"), nullptr;
+      o->SetName(j["name"].get<std::string>());
+    }
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) return Fail(file, path, "tag", "expected a text"), nullptr;
+      o->SetTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+      int layer = 0;
+      NullRefs none;
+      auto e = FieldCodec<int>::FromJson(layer, j["layer"], none);
+      if (e.empty() && (layer < 0 || layer > 31)) e = "layer must be 0..31";
+      if (!e.empty()) return Fail(file, path, "layer", e), nullptr;
+      o->SetLayer(layer);
+    }
+    if (j.contains("shown")) {
+      if (!j["shown"].is_boolean()) return Fail(file, path, "shown", "expected true or false"), nullptr;
+      o->SetActive(j["shown"].get<bool>());
+    }
+    if (j.contains("persistent")) {
+      if (!j["persistent"].is_boolean())
+        return Fail(file, path, "persistent", "expected true or false"), nullptr;
+      if (j["persistent"].get<bool>()) engine_.DontDestroyOnLoad(o);
+    }
+    Vec3 v;
+    std::string err;
+    if (j.contains("position")) {
+      if (!IsVec3(j["position"], v, err)) return Fail(file, path, "position", err), nullptr;
+      o->SetLocalPosition(v);
+    }
+    if (j.contains("rotation")) {
+      if (!IsVec3(j["rotation"], v, err)) return Fail(file, path, "rotation", err), nullptr;
+      o->SetLocalEulerAngles(v);
+    }
+    if (j.contains("scale")) {
+      if (!IsVec3(j["scale"], v, err)) return Fail(file, path, "scale", err), nullptr;
+      o->SetLocalScale(v);
+    }
+    if (j.contains("components")) {
+      const Json& cs = j["components"];
+      if (!cs.is_array()) return Fail(file, path, "components", "expected an array"), nullptr;
+      for (const auto& c : cs) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+          return Fail(file, path, "components", "each component needs a \"type\" text"), nullptr;
+        const std::string type = c["type"].get<std::string>();
+        const TypeInfo* info = reg_.Find(type);
+        if (!info) return Fail(file, path, type, "unknown component type"), nullptr;
+        for (auto& [k, val] : c.items()) {
+          if (k == "type" || k == "enabled") continue;
+          if (!info->field(k)) return Fail(file, path, type + "." + k, "unknown field"), nullptr;
+        }
+        if (c.contains("enabled") && !c["enabled"].is_boolean())
+          return Fail(file, path, type + ".enabled", "expected true or false"), nullptr;
+        Component* comp = o->AddComponent(info->create(), type);
+        if (c.contains("enabled") && !c["enabled"].get<bool>()) comp->SetEnabled(false);
+        pending_.push_back(PendingFields{o, comp, info, &c, myBase, file});
+      }
+    }
+    if (j.contains("children")) {
+      const Json& ch = j["children"];
+      if (!ch.is_array()) return Fail(file, path, "children", "expected an array"), nullptr;
+      for (const auto& c : ch)
+        if (!BuildObject(c, o, myBase, file, templateDepth)) return nullptr;
+    }
+    return o;
+  }
+
+  bool SetFields(PendingFields p) {  // by value: templates it pulls in grow pending_
+    base_ = p.base;
+    for (auto& [k, val] : p.json->items()) {
+      if (k == "type" || k == "enabled") continue;
+      const FieldInfo* f = p.type->field(k);
+      std::string e = f->set(*p.component, val, *this);
+      if (!e.empty()) return Fail(p.file, p.object->Path(), p.type->name + "." + k, e);
+      if (!error_.empty()) return false;  // a template it pulled in was broken
+    }
+    base_ = nullptr;
+    return true;
+  }
+
+  bool Check(const PendingFields& p) {
+    for (const auto& f : p.type->fields)
+      if (f.required && f.isEmpty && f.isEmpty(*p.component))
+        return Fail(p.file, p.object->Path(), p.type->name + "." + f.name,
+                    "required reference is empty");
+    for (const auto& v : p.type->validators) {
+      const std::string e = v(*p.component);
+      if (!e.empty()) {
+        // Validators answer "Field: what is wrong".
+        const size_t colon = e.find(':');
+        const std::string field = colon == std::string::npos ? "" : e.substr(0, colon);
+        const std::string msg = colon == std::string::npos ? e : e.substr(colon + 2);
+        return Fail(p.file, p.object->Path(), p.type->name + (field.empty() ? "" : "." + field),
+                    msg);
+      }
+    }
+    return true;
+  }
+
+  Engine& engine_;
+  const TypeRegistry& reg_;
+  std::string assets_;
+  std::string file_;
+  const Json& doc_;
+  std::vector<SceneObject*>* roots_ = nullptr;
+  std::vector<PendingFields> pending_;
+  std::map<std::string, const Json*> inlineTemplates_;
+  std::map<std::string, std::unique_ptr<Json>> templateDocs_;
+  std::map<std::string, SceneObject*> parked_;
+  SceneObject* holder_ = nullptr;
+  SceneObject* base_ = nullptr;
+  std::string error_;
+};
+
+}  // namespace
+
+SceneFileLoader::SceneFileLoader(const TypeRegistry& registry, std::string assetsDir)
+    : registry_(registry), assets_(std::move(assetsDir)) {}
+
+std::string SceneFileLoader::ScenePath(const std::string& name) const {
+  if (name.size() > 5 && name.substr(name.size() - 5) == ".json") return name;
+  return assets_ + "/scenes/" + name + ".json";
+}
+
+std::shared_ptr<PreparedScene> SceneFileLoader::Prepare(const std::string& name,
+                                                        std::string& error) const {
+  const bool isPath = name.size() > 5 && name.substr(name.size() - 5) == ".json";
+  if (!isPath && (name.empty() || name.find('/') != std::string::npos ||
+                  name.find("..") != std::string::npos)) {
+    error = "bad scene name \"" + name + "\"";
+    return nullptr;
+  }
+  auto p = std::make_shared<PreparedSceneFile>();
+  p->file = ScenePath(name);
+  std::string text;
+  if (!ReadTextFile(p->file, text, error)) return nullptr;
+  std::string err;
+  if (!ParseJsonText(text, p->doc, err)) {
+    error = p->file + ": " + err;
+    return nullptr;
+  }
+  p->name = name;
+  return p;
+}
+
+bool SceneFileLoader::Build(Engine& engine, PreparedScene& scene, std::vector<SceneObject*>& roots,
+                            std::string& error) const {
+  auto& p = static_cast<PreparedSceneFile&>(scene);
+  Builder b(engine, registry_, assets_, p.file, p.doc);
+  return b.Run(roots, error);
+}
+
+}  // namespace yw

@@ -1,0 +1,213 @@
+#pragma once
+// The component registry. Each component type registers its factory, its
+// fields and its callable operations once; scene loading, template copies,
+// the runner's set/expect/call/report and button click handlers all read it.
+//
+//   void SleepPlayer::Register(TypeRegistry& r) {
+//     r.Add<SleepPlayer>()
+//         .Field("Score", &SleepPlayer::Score)
+//         .Field("TextLevel", &SleepPlayer::TextLevel, Required)
+//         .Op("SetNumLevel", &SleepPlayer::SetNumLevel)
+//         .Validate([](const SleepPlayer& s) { return std::string(); });
+//   }
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scenefile/FieldCodec.h"
+
+namespace yw {
+
+enum FieldFlags : unsigned { NoFlags = 0, Required = 1 };
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;
+  bool required = false;
+  std::function<Json(const Component&)> get;
+  // "" on success, otherwise what was wrong with the value.
+  std::function<std::string(Component&, const Json&, const RefResolver&)> set;
+  std::function<void(const Component&, Component&, const CloneMap&)> copy;
+  std::function<bool(const Component&)> isEmpty;  // references only
+};
+
+struct OperationInfo {
+  std::string name;
+  size_t argCount = 0;
+  // Calls with the argument (a value, or an array for several); "" or an error.
+  std::function<std::string(Component&, const Json&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  // Load-time check of the whole component: "" or "Field: what is wrong".
+  std::vector<std::function<std::string(const Component&)>> validators;
+  const FieldInfo* field(const std::string& n) const;
+  const OperationInfo* operation(const std::string& n) const;
+};
+
+class TypeRegistry;
+
+template <class T>
+class TypeBuilder {
+ public:
+  TypeBuilder(TypeRegistry& r, TypeInfo& info) : reg_(r), info_(info) {}
+
+  template <class M>
+  TypeBuilder& Field(const std::string& name, M T::*member, unsigned flags = NoFlags) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldCodec<M>::kind();
+    f.required = (flags & Required) != 0;
+    f.get = [member](const Component& c) {
+      return FieldCodec<M>::ToJson(static_cast<const T&>(c).*member);
+    };
+    f.set = [member](Component& c, const Json& j, const RefResolver& r) {
+      return FieldCodec<M>::FromJson(static_cast<T&>(c).*member, j, r);
+    };
+    f.copy = [member](const Component& s, Component& d, const CloneMap& m) {
+      FieldCodec<M>::Copy(static_cast<const T&>(s).*member, static_cast<T&>(d).*member, m);
+    };
+    if constexpr (HasIsEmpty<M>::value)
+      f.isEmpty = [member](const Component& c) {
+        return FieldCodec<M>::IsEmpty(static_cast<const T&>(c).*member);
+      };
+    Replace(std::move(f));
+    return *this;
+  }
+
+  // A field read and written through accessors (for state kept private).
+  template <class V>
+  TypeBuilder& Property(const std::string& name, std::function<V(const T&)> getter,
+                        std::function<void(T&, const V&)> setter) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = FieldCodec<V>::kind();
+    f.get = [getter](const Component& c) {
+      return FieldCodec<V>::ToJson(getter(static_cast<const T&>(c)));
+    };
+    f.set = [getter, setter](Component& c, const Json& j, const RefResolver& r) {
+      V v = getter(static_cast<const T&>(c));
+      auto e = FieldCodec<V>::FromJson(v, j, r);
+      if (e.empty()) setter(static_cast<T&>(c), v);
+      return e;
+    };
+    f.copy = [getter, setter](const Component& s, Component& d, const CloneMap&) {
+      setter(static_cast<T&>(d), getter(static_cast<const T&>(s)));
+    };
+    Replace(std::move(f));
+    return *this;
+  }
+
+  template <class... A>
+  TypeBuilder& Op(const std::string& name, void (T::*fn)(A...)) {
+    OperationInfo op;
+    op.name = name;
+    op.argCount = sizeof...(A);
+    op.call = [fn](Component& c, const Json& arg) -> std::string {
+      return Invoke<std::decay_t<A>...>(static_cast<T&>(c), fn, arg,
+                                        std::index_sequence_for<A...>{});
+    };
+    for (auto& o : info_.operations)
+      if (o.name == name) {
+        o = std::move(op);
+        return *this;
+      }
+    info_.operations.push_back(std::move(op));
+    return *this;
+  }
+
+  // Everything registered for a base class (fields, operations, checks).
+  TypeBuilder& Inherit(const std::string& baseType);
+
+  TypeBuilder& Validate(std::function<std::string(const T&)> check) {
+    info_.validators.push_back(
+        [check](const Component& c) { return check(static_cast<const T&>(c)); });
+    return *this;
+  }
+
+ private:
+  template <class... A, class F, size_t... I>
+  static std::string Invoke(T& self, F fn, const Json& arg, std::index_sequence<I...>) {
+    std::tuple<A...> values{};
+    std::string err;
+    if constexpr (sizeof...(A) == 1) {
+      err = FieldCodec<std::tuple_element_t<0, std::tuple<A...>>>::FromJson(std::get<0>(values),
+                                                                           arg, NullResolver());
+    } else if constexpr (sizeof...(A) > 1) {
+      if (!arg.is_array() || arg.size() != sizeof...(A))
+        return "expected " + std::to_string(sizeof...(A)) + " arguments as an array";
+      ((err.empty() ? (err = FieldCodec<A>::FromJson(std::get<I>(values), arg[I], NullResolver()),
+                       0)
+                    : 0),
+       ...);
+    }
+    if (!err.empty()) return "argument: " + err;
+    (self.*fn)(std::get<I>(values)...);
+    return {};
+  }
+  static const RefResolver& NullResolver();
+  void Replace(FieldInfo f) {
+    for (auto& x : info_.fields)
+      if (x.name == f.name) {
+        x = std::move(f);
+        return;
+      }
+    info_.fields.push_back(std::move(f));
+  }
+  TypeRegistry& reg_;
+  TypeInfo& info_;
+};
+
+class TypeRegistry : public ComponentTypes {
+ public:
+  // Registers T under T::kTypeName (or `name` when given).
+  template <class T>
+  TypeBuilder<T> Add(const std::string& name = T::kTypeName) {
+    auto& info = types_[name];
+    info.name = name;
+    info.create = [] { return std::make_unique<T>(); };
+    return TypeBuilder<T>(*this, info);
+  }
+  const TypeInfo* Find(const std::string& name) const;
+  std::vector<std::string> TypeNames() const;
+
+  std::unique_ptr<Component> Create(const std::string& typeName) const override;
+  void CopyFields(const Component& from, Component& to, const CloneMap& map) const override;
+
+ private:
+  std::unordered_map<std::string, TypeInfo> types_;
+};
+
+// The registry every module registers into (filled by RegisterAllTypes).
+TypeRegistry& Registry();
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Inherit(const std::string& baseType) {
+  const TypeInfo* base = reg_.Find(baseType);
+  if (!base) return *this;
+  for (const auto& f : base->fields) Replace(f);
+  for (const auto& o : base->operations) info_.operations.push_back(o);
+  for (const auto& v : base->validators) info_.validators.push_back(v);
+  return *this;
+}
+
+template <class T>
+const RefResolver& TypeBuilder<T>::NullResolver() {
+  struct None : RefResolver {
+    SceneObject* ResolveObject(const std::string&, std::string& e) const override {
+      e = "references cannot be passed as arguments";
+      return nullptr;
+    }
+  };
+  static None none;
+  return none;
+}
+
+}  // namespace yw
