@@ -1,0 +1,59 @@
+#pragma once
+// One running game: engine, component registry, scene loader, physics world,
+// audio mixer and the stored-settings store, wired the same way for the
+// window and the headless runner.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace yw {
+
+class SettingsStore;
+class SceneFileLoader;
+class PhysicsWorld;
+class AudioMixer;
+
+struct SessionOptions {
+  std::string scene = "GameScene";
+  std::string storePath;  // empty: SettingsStore::DefaultPath()
+  bool newStore = false;  // start from an empty store file (tests)
+  uint64_t seed = 1;
+  std::string assetsDir;  // empty: the build's assets folder
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+
+  // Opens the store and loads the first scene; false with a message on error.
+  bool Start(std::string& error);
+  // One frame of `dt` real seconds (the store commits at its end).
+  void Frame(float dt);
+  // Quits as a player would (store committed and closed) and starts again on
+  // the same store, in the scene the session began with.
+  bool Restart(std::string& error);
+  // Ends the run: removes every object, commits and closes the store.
+  void Shutdown();
+
+  Engine& engine() { return *engine_; }
+  SettingsStore& store() { return *store_; }
+  PhysicsWorld& physics() { return *physics_; }
+  AudioMixer& audio() { return *audio_; }
+  const SessionOptions& options() const { return options_; }
+  // The player object: the first object carrying a FirstPersonController.
+  SceneObject* Player() const;
+
+ private:
+  void Build();
+  SessionOptions options_;
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<SceneFileLoader> loader_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<AudioMixer> audio_;
+};
+
+}  // namespace yw
