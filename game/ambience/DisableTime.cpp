@@ -1,0 +1,20 @@
+#include "game/ambience/DisableTime.h"
+
+#include "platform/core/GameTime.h"
+#include "platform/core/SceneObject.h"
+
+namespace yw {
+
+void DisableTime::Register(TypeRegistry& r) {
+  r.Add<DisableTime>().Field("TimeDisable", &DisableTime::TimeDisable);
+}
+
+void DisableTime::Update() {
+  tm += time().deltaTime;
+  if (tm >= TimeDisable) {
+    tm = 0;
+    object().SetActive(false);
+  }
+}
+
+}  // namespace yw
