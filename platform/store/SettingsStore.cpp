@@ -1,1 +1,498 @@
 #include "platform/store/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Lets the map be searched with a string_view (or a string literal) without
+// building a std::string: reads happen several times per frame.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+// Value kinds as stored in the `kind` column.
+enum Kind : int { kInt = 0, kFloat = 1, kString = 2 };
+
+struct Entry {
+  StoreValue value;
+  bool dirty = false;  // changed in memory since the last commit
+};
+
+using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+std::string SqliteMessage(sqlite3* db, int rc) {
+  return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
+}
+
+// Runs one statement that takes no parameters and returns no rows we need.
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+  Map values;
+  // Entries whose `dirty` flag is set. Map nodes stay put on rehash, so the
+  // pointers remain valid until the entry is erased (only DeleteAll erases).
+  std::vector<Map::value_type*> dirty;
+  bool clearPending = false;  // a DeleteAll not yet committed
+
+  std::string path;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* clearAll = nullptr;
+  bool commitFailing = false;  // log a failing commit once, not every frame
+
+  void Set(std::string_view key, StoreValue v) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+      it = values.emplace(std::string(key), Entry{std::move(v), false}).first;
+    } else if (it->second.value == v) {
+      return;  // same type and value: nothing to write
+    } else {
+      it->second.value = std::move(v);
+    }
+    if (!it->second.dirty) {
+      it->second.dirty = true;
+      dirty.push_back(&*it);
+    }
+  }
+
+  void FinalizeAll() {
+    for (sqlite3_stmt** s : {&begin, &commit, &rollback, &upsert, &clearAll}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+  }
+
+  void CloseDb() {
+    FinalizeAll();
+    if (db) sqlite3_close(db);
+    db = nullptr;
+  }
+
+  // Opens an existing file, checks it is one of our stores and loads its rows
+  // into `loaded`. On failure `why` says what was wrong and the file is closed.
+  bool OpenExisting(Map& loaded, std::string& why);
+  // Sets the connection up for use: WAL, statements, the table.
+  bool Prepare(std::string& why);
+  bool MoveAside(std::string& kept, std::string& why);
+};
+
+bool SettingsStore::Impl::OpenExisting(Map& loaded, std::string& why) {
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    why = SqliteMessage(db, rc);
+    CloseDb();
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // Until the file is known to be ours, closing it must not checkpoint: that
+  // would rewrite (or remove) a -wal file that is to be kept aside untouched.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+  auto fail = [&](std::string msg) {
+    why = std::move(msg);
+    CloseDb();
+    return false;
+  };
+
+  sqlite3_stmt* st = nullptr;
+  // The whole-file check reads every page; a store is small, so it is cheap.
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+  std::string check;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    if (!check.empty()) check += "; ";
+    check += t ? reinterpret_cast<const char*>(t) : "";
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
+  if (check != "ok") return fail("integrity check failed: " + check.substr(0, 200));
+
+  // Either an empty database (a new file) or one with our table as we write it.
+  rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &st,
+                          nullptr);
+  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+  std::vector<std::pair<std::string, int>> cols;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* t = sqlite3_column_text(st, 0);
+    cols.emplace_back(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_int(st, 1));
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
+
+  if (cols.empty()) {
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+    rc = sqlite3_step(st);
+    int objects = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    if (objects < 0) return fail(SqliteMessage(db, rc));
+    if (objects > 0) return fail("an SQLite database without a settings table");
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;  // empty: the table is created by Prepare
+  }
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"key", 1}, {"kind", 0}, {"ival", 0}, {"fval", 0}, {"sval", 0}};
+  if (cols != expected) return fail("the settings table has other columns than expected");
+
+  rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM settings", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+  int skipped = 0;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const unsigned char* k = sqlite3_column_text(st, 0);
+    if (!k) {
+      ++skipped;
+      continue;
+    }
+    std::string key(reinterpret_cast<const char*>(k), sqlite3_column_bytes(st, 0));
+    StoreValue v;
+    switch (sqlite3_column_int(st, 1)) {
+      case kInt:
+        v = static_cast<int32_t>(sqlite3_column_int(st, 2));
+        break;
+      case kFloat:
+        v = static_cast<float>(sqlite3_column_double(st, 3));
+        break;
+      case kString: {
+        const unsigned char* s = sqlite3_column_text(st, 4);
+        v = s ? std::string(reinterpret_cast<const char*>(s), sqlite3_column_bytes(st, 4))
+              : std::string();
+        break;
+      }
+      default:
+        ++skipped;
+        continue;
+    }
+    loaded.insert_or_assign(std::move(key), Entry{std::move(v), false});
+  }
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (skipped > 0)
+    Log::Error("Settings store " + path + ": ignored " + std::to_string(skipped) +
+               " row(s) of unknown kind");
+  return true;
+}
+
+bool SettingsStore::Impl::Prepare(std::string& why) {
+  // WAL with synchronous=NORMAL: a transaction is committed once its frames
+  // are in the WAL file. The kernel keeps those writes when the process is
+  // killed, and a transaction cut off half-way lacks its commit frame and is
+  // ignored on the next open, so a crash of the game never loses a committed
+  // frame nor leaves a half-written one. Only a power cut or OS crash can drop
+  // the last few frames (never corrupt the file); that is worth not paying an
+  // fsync on every frame that changes a key.
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  std::string mode = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
+                         ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                         : "";
+  sqlite3_finalize(st);
+  if (mode != "wal") {
+    why = "cannot switch to WAL mode: " + (mode.empty() ? SqliteMessage(db, rc) : mode);
+    return false;
+  }
+  sqlite3_busy_timeout(db, 50);
+  if (!Exec(db, "PRAGMA synchronous=NORMAL") ||
+      !Exec(db,
+            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+            "ival INTEGER, fval REAL, sval TEXT)")) {
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+  struct {
+    sqlite3_stmt** st;
+    const char* sql;
+  } stmts[] = {
+      {&begin, "BEGIN IMMEDIATE"},
+      {&commit, "COMMIT"},
+      {&rollback, "ROLLBACK"},
+      {&upsert,
+       "INSERT OR REPLACE INTO settings(key, kind, ival, fval, sval) "
+       "VALUES(?1, ?2, ?3, ?4, ?5)"},
+      {&clearAll, "DELETE FROM settings"},
+  };
+  for (auto& s : stmts) {
+    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+    if (rc != SQLITE_OK) {
+      why = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SettingsStore::Impl::MoveAside(std::string& kept, std::string& why) {
+  std::error_code ec;
+  std::string base = path + ".broken-" + Timestamp();
+  kept = base;
+  for (int n = 2; fs::exists(kept, ec) || fs::exists(kept + "-wal", ec); ++n)
+    kept = base + "-" + std::to_string(n);
+  fs::rename(path, kept, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  // The WAL and shared-memory files belong with the file they were written
+  // for; named after it, the kept copy still opens with its last commits.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::string side = path + suffix;
+    if (fs::exists(side, ec)) {
+      fs::rename(side, kept + suffix, ec);
+      if (ec) {
+        why = "cannot move " + side + " aside: " + ec.message();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+SettingsStore::SettingsStore() : impl_(new Impl) {}
+
+SettingsStore::~SettingsStore() {
+  Close();
+  delete impl_;
+}
+
+bool SettingsStore::Open(const std::string& path) {
+  Close();
+  Impl& d = *impl_;
+  d.path = path;
+  d.commitFailing = false;
+
+  // What was written while memory-only is laid over what the file holds and
+  // committed with the next frame; values left from an earlier file go.
+  Map loaded;
+  for (auto it = d.values.begin(); it != d.values.end();) {
+    if (it->second.dirty)
+      ++it;
+    else
+      it = d.values.erase(it);
+  }
+
+  std::error_code ec;
+  fs::path p(path);
+  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+  if (ec) {
+    Log::Error("Settings store " + path + ": cannot create its folder (" + ec.message() +
+               "); settings are kept in memory only");
+    return false;
+  }
+
+  auto status = fs::status(p, ec);
+  bool exists = fs::exists(status);
+  if (exists && !fs::is_regular_file(status)) {
+    Log::Error("Settings store " + path +
+               ": the path is not a regular file; settings are kept in memory only");
+    return false;
+  }
+
+  std::string why;
+  if (exists && !d.OpenExisting(loaded, why)) {
+    std::string kept, moveWhy;
+    if (!d.MoveAside(kept, moveWhy)) {
+      Log::Error("Settings store " + path + " is not readable (" + why +
+                 ") and cannot be moved aside (" + moveWhy + "); settings are kept in memory only");
+      return false;
+    }
+    Log::Error("Settings store " + path + " is not readable (" + why + "); kept it as " + kept +
+               " and started from defaults");
+    loaded.clear();
+  }
+
+  if (!d.db) {
+    int rc =
+        sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      Log::Error("Settings store " + path + ": cannot create the file (" + SqliteMessage(d.db, rc) +
+                 "); settings are kept in memory only");
+      d.CloseDb();
+      return false;
+    }
+    sqlite3_extended_result_codes(d.db, 1);
+  }
+  if (!d.clearPending) {
+    for (auto& [key, e] : loaded) d.values.try_emplace(key, std::move(e));
+  }
+  if (!d.Prepare(why)) {
+    Log::Error("Settings store " + path + ": cannot use the file (" + why +
+               "); settings are kept in memory only");
+    d.CloseDb();
+    return false;
+  }
+  return true;
+}
+
+void SettingsStore::Close() {
+  if (!impl_->db) return;
+  Commit();
+  if (hasPendingChanges())
+    Log::Error("Settings store " + impl_->path + ": closed with changes that were not saved");
+  impl_->CloseDb();
+}
+
+bool SettingsStore::isOpen() const {
+  return impl_->db != nullptr;
+}
+const std::string& SettingsStore::path() const {
+  return impl_->path;
+}
+
+int32_t SettingsStore::GetInt(std::string_view key, int32_t def) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return def;
+  const int32_t* v = std::get_if<int32_t>(&it->second.value);
+  return v ? *v : def;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float def) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return def;
+  const float* v = std::get_if<float>(&it->second.value);
+  return v ? *v : def;
+}
+
+std::string SettingsStore::GetString(std::string_view key, const std::string& def) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return def;
+  const std::string* v = std::get_if<std::string>(&it->second.value);
+  return v ? *v : def;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+  return impl_->values.find(key) != impl_->values.end();
+}
+
+void SettingsStore::SetInt(std::string_view key, int32_t value) {
+  impl_->Set(key, value);
+}
+void SettingsStore::SetFloat(std::string_view key, float value) {
+  impl_->Set(key, value);
+}
+void SettingsStore::SetString(std::string_view key, const std::string& value) {
+  impl_->Set(key, value);
+}
+
+void SettingsStore::DeleteAll() {
+  // Writes made earlier in this frame go with the rest; the rows are deleted
+  // first at the next commit, before whatever is written after this.
+  impl_->dirty.clear();
+  impl_->values.clear();
+  impl_->clearPending = true;
+}
+
+void SettingsStore::Commit() {
+  Impl& d = *impl_;
+  if (!d.db || (!d.clearPending && d.dirty.empty())) return;
+
+  auto fail = [&](const char* what) {
+    if (!d.commitFailing)
+      Log::Error("Settings store " + d.path + ": " + what + " failed (" + sqlite3_errmsg(d.db) +
+                 "); the changes are kept in memory and tried again");
+    d.commitFailing = true;
+    sqlite3_reset(d.begin);
+    if (!sqlite3_get_autocommit(d.db)) {
+      sqlite3_step(d.rollback);
+      sqlite3_reset(d.rollback);
+    }
+  };
+
+  if (sqlite3_step(d.begin) != SQLITE_DONE) return fail("starting a transaction");
+  sqlite3_reset(d.begin);
+  if (d.clearPending) {
+    int rc = sqlite3_step(d.clearAll);
+    sqlite3_reset(d.clearAll);
+    if (rc != SQLITE_DONE) return fail("clearing all keys");
+  }
+  for (Map::value_type* e : d.dirty) {
+    sqlite3_stmt* st = d.upsert;
+    const std::string& key = e->first;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const StoreValue& v = e->second.value;
+    sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
+    sqlite3_bind_null(st, 3);
+    sqlite3_bind_null(st, 4);
+    sqlite3_bind_null(st, 5);
+    if (auto* i = std::get_if<int32_t>(&v)) {
+      sqlite3_bind_int(st, 3, *i);
+    } else if (auto* f = std::get_if<float>(&v)) {
+      sqlite3_bind_double(st, 4, *f);
+    } else {
+      const std::string& s = std::get<std::string>(v);
+      sqlite3_bind_text(st, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (rc != SQLITE_DONE) return fail("writing a key");
+  }
+  if (sqlite3_step(d.commit) != SQLITE_DONE) {
+    sqlite3_reset(d.commit);
+    return fail("committing");
+  }
+  sqlite3_reset(d.commit);
+
+  for (Map::value_type* e : d.dirty) e->second.dirty = false;
+  d.dirty.clear();
+  d.clearPending = false;
+  if (d.commitFailing) Log::Write("Settings store " + d.path + ": saving works again");
+  d.commitFailing = false;
+}
+
+bool SettingsStore::hasPendingChanges() const {
+  return impl_->clearPending || !impl_->dirty.empty();
+}
+
+std::vector<std::pair<std::string, StoreValue>> SettingsStore::Entries() const {
+  std::vector<std::pair<std::string, StoreValue>> out;
+  out.reserve(impl_->values.size());
+  for (const auto& [key, e] : impl_->values) out.emplace_back(key, e.value);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+std::string SettingsStore::DefaultPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "yardwork" / "store.db").string();
+  const char* home = std::getenv("HOME");
+  if (home && home[0])
+    return (fs::path(home) / ".local" / "share" / "yardwork" / "store.db").string();
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ((ec ? fs::path(".") : cwd) / "store.db").string();
+}
+
+}  // namespace yw

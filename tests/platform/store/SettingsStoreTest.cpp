@@ -1,0 +1,447 @@
+#include "platform/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Runs SQL on a plain SQLite file, to build files the store did not write.
+void MakeSqliteFile(const fs::path& p, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::ClearHistory();
+    char tmpl[] = "/tmp/yw_store_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    path_ = (dir_ / "store.db").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    Log::SetEcho(true);
+  }
+
+  // Files the store moved aside, by name.
+  std::vector<fs::path> BrokenFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::string name = e.path().filename().string();
+      if (name.rfind("store.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos)
+        out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(SettingsStoreTest, AbsentAndWrongTypeKeysReadTheDefault) {
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  s.SetInt("Money", 250);
+  s.SetFloat("posX", -3.25f);
+  s.SetString("LevelName", "Garden");
+
+  EXPECT_EQ(s.GetInt("Level"), 0);
+  EXPECT_EQ(s.GetInt("Level", 7), 7);
+  EXPECT_EQ(s.GetFloat("posY"), 0.0f);
+  EXPECT_EQ(s.GetFloat("posY", 1.5f), 1.5f);
+  EXPECT_EQ(s.GetString("Other"), "");
+  EXPECT_EQ(s.GetString("Other", "GameScene"), "GameScene");
+  EXPECT_FALSE(s.HasKey("Level"));
+
+  EXPECT_EQ(s.GetInt("Money"), 250);
+  EXPECT_EQ(s.GetFloat("posX"), -3.25f);
+  EXPECT_EQ(s.GetString("LevelName", "GameScene"), "Garden");
+
+  // A key holding another type reads the caller's default.
+  EXPECT_EQ(s.GetInt("posX", 9), 9);
+  EXPECT_EQ(s.GetInt("LevelName"), 0);
+  EXPECT_EQ(s.GetFloat("Money", 2.0f), 2.0f);
+  EXPECT_EQ(s.GetString("Money", "x"), "x");
+  EXPECT_TRUE(s.HasKey("Money"));
+
+  // Keys are case-sensitive; writing another type replaces the value.
+  EXPECT_EQ(s.GetInt("money"), 0);
+  s.SetFloat("Money", 1.0f);
+  EXPECT_EQ(s.GetInt("Money", -1), -1);
+  EXPECT_EQ(s.GetFloat("Money"), 1.0f);
+}
+
+TEST_F(SettingsStoreTest, ValuesSurviveCloseAndReopen) {
+  const std::string awkward = "it's \"quoted\"'); DROP TABLE settings; --";
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_TRUE(s.isOpen());
+    EXPECT_EQ(s.path(), path_);
+    s.SetInt("Money", 1234);
+    s.SetInt("Score", INT32_MIN);
+    s.SetInt("Level", INT32_MAX);
+    s.SetFloat("posX", 0.1f);
+    s.SetFloat("rotY", -359.75f);
+    s.SetString("LevelName", "花园");
+    s.SetString(awkward, awkward);
+    s.SetString("empty", "");
+    s.Commit();
+    s.SetInt("Money", 99);  // after the last frame's commit: Close commits it
+  }                         // the destructor closes
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Money"), 99);
+  EXPECT_EQ(s.GetInt("Score"), INT32_MIN);
+  EXPECT_EQ(s.GetInt("Level"), INT32_MAX);
+  EXPECT_EQ(s.GetFloat("posX"), 0.1f);
+  EXPECT_EQ(s.GetFloat("rotY"), -359.75f);
+  EXPECT_EQ(s.GetString("LevelName"), "花园");
+  EXPECT_EQ(s.GetString(awkward), awkward);
+  EXPECT_TRUE(s.HasKey("empty"));
+  EXPECT_EQ(s.GetString("empty", "d"), "");
+  EXPECT_FALSE(s.hasPendingChanges());
+
+  auto entries = s.Entries();
+  ASSERT_EQ(entries.size(), 8u);
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  auto money = std::find_if(entries.begin(), entries.end(),
+                            [](const auto& e) { return e.first == "Money"; });
+  ASSERT_NE(money, entries.end());
+  EXPECT_EQ(money->second, StoreValue(int32_t{99}));
+}
+
+TEST_F(SettingsStoreTest, OnlyCommittedWritesReachTheFile) {
+  SettingsStore writer;
+  ASSERT_TRUE(writer.Open(path_));
+  EXPECT_FALSE(writer.hasPendingChanges());
+  writer.SetInt("Money", 100);
+  writer.SetInt("Lop", 1);
+  EXPECT_TRUE(writer.hasPendingChanges());
+  writer.Commit();
+  EXPECT_FALSE(writer.hasPendingChanges());
+
+  // Writing the value a key already holds is not a change.
+  writer.SetInt("Money", 100);
+  EXPECT_FALSE(writer.hasPendingChanges());
+
+  writer.SetInt("Money", 40);
+  writer.SetInt("Lei", 1);
+  EXPECT_EQ(writer.GetInt("Money"), 40);  // memory has it at once
+
+  {
+    // A second connection sees the file as a restart after a crash would.
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(path_));
+    EXPECT_EQ(reader.GetInt("Money"), 100);
+    EXPECT_EQ(reader.GetInt("Lop"), 1);
+    EXPECT_FALSE(reader.HasKey("Lei"));
+  }
+  writer.Commit();
+  SettingsStore reader;
+  ASSERT_TRUE(reader.Open(path_));
+  EXPECT_EQ(reader.GetInt("Money"), 40);
+  EXPECT_EQ(reader.GetInt("Lei"), 1);
+}
+
+TEST_F(SettingsStoreTest, DeleteAllIsOrderedWithTheFramesWrites) {
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Money", 500);
+    s.SetInt("YesSave", 1);
+    s.Commit();
+
+    // One frame: a write, the clear, then more writes.
+    s.SetInt("Level", 3);
+    s.DeleteAll();
+    EXPECT_EQ(s.GetInt("Money"), 0);
+    EXPECT_FALSE(s.HasKey("Level"));
+    EXPECT_TRUE(s.Entries().empty());
+    EXPECT_TRUE(s.hasPendingChanges());
+    s.SetInt("tut", 1);
+    s.Commit();
+    EXPECT_FALSE(s.hasPendingChanges());
+  }
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_FALSE(s.HasKey("Money"));
+    EXPECT_FALSE(s.HasKey("YesSave"));
+    EXPECT_FALSE(s.HasKey("Level"));
+    EXPECT_EQ(s.GetInt("tut"), 1);
+    // A clear with nothing written after it empties the file.
+    s.DeleteAll();
+  }
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_TRUE(s.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, WritesMadeBeforeOpenAreKeptAndSaved) {
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Money", 10);
+    s.SetInt("Level", 2);
+  }
+  {
+    SettingsStore s;
+    s.SetInt("Money", 75);
+    s.Commit();  // memory-only: nothing to write to yet, stays pending
+    EXPECT_TRUE(s.hasPendingChanges());
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Money"), 75);
+    EXPECT_EQ(s.GetInt("Level"), 2);
+  }
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Money"), 75);
+}
+
+TEST_F(SettingsStoreTest, CreatesMissingFoldersAndAcceptsAnEmptyFile) {
+  std::string nested = (dir_ / "a" / "b" / "store.db").string();
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(nested));
+    s.SetInt("Money", 5);
+  }
+  SettingsStore again;
+  ASSERT_TRUE(again.Open(nested));
+  EXPECT_EQ(again.GetInt("Money"), 5);
+
+  // A zero-length file is an empty SQLite database, not a broken one.
+  WriteBytes(path_, "");
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_TRUE(BrokenFiles().empty());
+  EXPECT_TRUE(s.Entries().empty());
+}
+
+TEST_F(SettingsStoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsFresh) {
+  // A real store large enough to span several pages, for the truncated case.
+  std::string valid;
+  {
+    fs::path src = dir_ / "source.db";
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(src.string()));
+    for (int i = 0; i < 400; ++i)
+      s.SetString("Flo1posX" + std::to_string(i), std::string(40, 'a' + i % 26));
+    s.Close();
+    valid = ReadBytes(src);
+    ASSERT_GT(valid.size(), 16384u);
+  }
+  std::mt19937 rng(7);
+  std::string garbage(8192, '\0');
+  for (char& c : garbage) c = static_cast<char>(rng());
+
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const Case cases[] = {
+      {"garbled", [&](const fs::path& p) { WriteBytes(p, garbage); }},
+      {"truncated", [&](const fs::path& p) { WriteBytes(p, valid.substr(0, valid.size() / 2)); }},
+      {"garbled inside",
+       [&](const fs::path& p) {
+         std::string b = valid;
+         for (size_t i = 4096; i < 12288; ++i) b[i] = static_cast<char>(rng());
+         WriteBytes(p, b);
+       }},
+      {"text file", [&](const fs::path& p) { WriteBytes(p, "Money=100\nLevel=2\n"); }},
+      {"other database",
+       [&](const fs::path& p) { MakeSqliteFile(p, "CREATE TABLE scores(name TEXT, pts INT);"); }},
+      {"other columns",
+       [&](const fs::path& p) {
+         MakeSqliteFile(p,
+                        "CREATE TABLE settings(k TEXT PRIMARY KEY, v);"
+                        "INSERT INTO settings VALUES('Money', 5);");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Log::ClearHistory();
+    c.make(path_);
+    const std::string before = ReadBytes(path_);
+    WriteBytes(path_ + "-wal", "stale wal");
+
+    {
+      SettingsStore s;
+      ASSERT_TRUE(s.Open(path_));
+      EXPECT_TRUE(s.isOpen());
+      EXPECT_TRUE(s.Entries().empty());
+      EXPECT_EQ(s.GetInt("Money"), 0);
+      s.SetInt("Money", 30);
+    }
+    auto broken = BrokenFiles();
+    ASSERT_EQ(broken.size(), 1u);
+    EXPECT_EQ(ReadBytes(broken[0]), before);
+    EXPECT_EQ(ReadBytes(broken[0].string() + "-wal"), "stale wal");
+    EXPECT_TRUE(Log::Contains(path_));
+    EXPECT_TRUE(Log::Contains(broken[0].string()));
+
+    // The fresh file is a working store.
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Money"), 30);
+    EXPECT_EQ(BrokenFiles().size(), 1u);
+  }
+}
+
+TEST_F(SettingsStoreTest, KeptAsideFilesAreNeverOverwritten) {
+  // Occupy the names of the next few seconds, so the store must count on.
+  std::vector<fs::path> taken;
+  std::time_t now = std::time(nullptr);
+  for (int i = 0; i < 3; ++i) {
+    std::time_t t = now + i;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    taken.push_back(path_ + ".broken-" + stamp);
+    WriteBytes(taken.back(), "older " + std::to_string(i));
+  }
+  WriteBytes(path_, "not a database at all, but longer than a header would be.....");
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  auto broken = BrokenFiles();
+  ASSERT_EQ(broken.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadBytes(taken[i]), "older " + std::to_string(i));
+  int found = 0;
+  for (const auto& b : broken)
+    if (ReadBytes(b).rfind("not a database", 0) == 0) ++found;
+  EXPECT_EQ(found, 1);
+}
+
+TEST_F(SettingsStoreTest, NoUsableFileKeepsTheStoreInMemory) {
+  WriteBytes(dir_ / "file", "a plain file where a folder should be");
+  std::string bad = (dir_ / "file" / "store.db").string();
+  SettingsStore s;
+  EXPECT_FALSE(s.Open(bad));
+  EXPECT_FALSE(s.isOpen());
+  EXPECT_TRUE(Log::Contains(bad));
+  s.SetInt("Money", 3);
+  s.Commit();
+  EXPECT_EQ(s.GetInt("Money"), 3);
+
+  // A folder at the store's path is left alone.
+  fs::create_directories(dir_ / "folder.db");
+  SettingsStore d;
+  EXPECT_FALSE(d.Open((dir_ / "folder.db").string()));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));
+}
+
+TEST_F(SettingsStoreTest, DefaultPathFollowsTheDataFolder) {
+  auto saved = [](const char* n) {
+    const char* v = std::getenv(n);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* n, const std::optional<std::string>& v) {
+    if (v)
+      setenv(n, v->c_str(), 1);
+    else
+      unsetenv(n);
+  };
+  auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+
+  setenv("XDG_DATA_HOME", "/data/me", 1);
+  setenv("HOME", "/home/me", 1);
+  EXPECT_EQ(SettingsStore::DefaultPath(), "/data/me/yardwork/store.db");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(SettingsStore::DefaultPath(), "/home/me/.local/share/yardwork/store.db");
+  unsetenv("HOME");
+  EXPECT_EQ(SettingsStore::DefaultPath(), (fs::current_path() / "store.db").string());
+
+  restore("XDG_DATA_HOME", xdg);
+  restore("HOME", home);
+}
+
+// A game killed at any moment: the store always opens, and every key written
+// in a frame holds that same frame, the last one committed.
+TEST_F(SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFrame) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 12; ++i) keys.push_back("SWposX" + std::to_string(i));
+  keys.push_back("Money");
+  keys.push_back("Score");
+
+  std::mt19937 rng(20240601);
+  int last = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SettingsStore s;
+      if (!s.Open(path_)) _exit(2);
+      int frame = s.GetInt("Money");
+      auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (std::chrono::steady_clock::now() < stop) {
+        ++frame;
+        for (const auto& k : keys) s.SetInt(k, frame);
+        s.SetFloat("posX", static_cast<float>(frame));
+        s.SetString("name", std::to_string(frame));
+        s.Commit();
+      }
+      _exit(0);
+    }
+    usleep(std::uniform_int_distribution<int>(1000, 25000)(rng));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    int frame = s.GetInt("Money");
+    for (const auto& k : keys) ASSERT_EQ(s.GetInt(k), frame) << k;
+    ASSERT_EQ(s.GetFloat("posX"), static_cast<float>(frame));
+    ASSERT_EQ(s.GetString("name", "0"), std::to_string(frame));
+    ASSERT_GE(frame, last);
+    last = frame;
+  }
+  EXPECT_GT(last, 0);
+  EXPECT_TRUE(BrokenFiles().empty());
+}
+
+}  // namespace
+}  // namespace yw
