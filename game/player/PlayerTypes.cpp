@@ -1,7 +1,15 @@
 #include "game/player/PlayerTypes.h"
 
+#include "game/player/Player.h"
+#include "game/player/SleepPlayer.h"
+#include "game/player/Training.h"
+
 namespace yw {
 
-void RegisterPlayerTypes(TypeRegistry& r) { (void)r; }
+void RegisterPlayerTypes(TypeRegistry& r) {
+  SleepPlayer::Register(r);
+  Training::Register(r);
+  Player::Register(r);
+}
 
 }  // namespace yw

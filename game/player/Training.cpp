@@ -1,0 +1,60 @@
+#include "game/player/Training.h"
+
+#include "game/shop/StoredKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+namespace yw {
+
+namespace {
+constexpr int kPageWelcome = 0;
+constexpr int kPageBagAway = 8;       // the bag is dropped or thrown into the truck
+constexpr int kPageAfterBagAway = 9;  // follows page 8 when it is closed
+}  // namespace
+
+void Training::Register(TypeRegistry& r) {
+  r.Add<Training>()
+      .Field("ParentTraining", &Training::ParentTraining, Required)
+      .Field("Tutors", &Training::Tutors)
+      .Op("OpenTutor", &Training::OpenTutor)
+      .Op("CloseTutor", &Training::CloseTutor)
+      .Validate([](const Training& t) -> std::string {
+        if (t.Tutors.size() < static_cast<size_t>(keys::kTutorPages))
+          return "Tutors: has " + std::to_string(t.Tutors.size()) + " pages, needs " +
+                 std::to_string(keys::kTutorPages) + " (pages 0.." +
+                 std::to_string(keys::kTutorPages - 1) + ")";
+        for (size_t i = 0; i < t.Tutors.size(); ++i)
+          if (!t.Tutors[i]) return "Tutors: page " + std::to_string(i) + " names no object";
+        return {};
+      });
+}
+
+void Training::Start() {
+  if (!stored::TutorialOver(engine().store())) OpenTutor(kPageWelcome);
+}
+
+void Training::OpenTutor(int num) {
+  if (num < 0 || num >= static_cast<int>(Tutors.size())) {
+    Log::Write("Training: no tutorial page " + std::to_string(num) + " (pages 0.." +
+               std::to_string(static_cast<int>(Tutors.size()) - 1) + ")");
+    return;
+  }
+  SettingsStore* store = engine().store();
+  const std::string key = keys::Bl(num);
+  if (stored::Int(store, key) != 0) return;
+  SetShown(Tutors[static_cast<size_t>(num)], true);
+  SetShown(ParentTraining, true);
+  stored::SetInt(store, key, 1);
+}
+
+void Training::CloseTutor() {
+  SceneObject* bagPage =
+      static_cast<int>(Tutors.size()) > kPageBagAway ? Tutors[kPageBagAway].get() : nullptr;
+  const bool bagPageShown = bagPage && bagPage->activeSelf();
+  for (auto& page : Tutors) SetShown(page, false);
+  SetShown(ParentTraining, false);
+  if (bagPageShown) OpenTutor(kPageAfterBagAway);
+}
+
+}  // namespace yw
