@@ -1,4 +1,151 @@
 #include "app/runner/Runner.h"
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/runner/GameSession.h"
+#include "app/runner/Script.h"
+#include "platform/core/Log.h"
+
+#if YW_HAVE_WINDOW
+#include "app/window/Window.h"
+#endif
+
 namespace yw {
-int RunnerMain(int, char**) { return 0; }
+
+namespace {
+
+const char* kUsage =
+    "usage: yardwork                       play the game in a window\n"
+    "       yardwork --headless [options]  run without a window\n"
+    "options:\n"
+    "  --scene NAME     scene to start in (default GameScene)\n"
+    "  --store PATH     stored-settings file (default: the user's data folder)\n"
+    "  --new-store      start from an empty store file\n"
+    "  --script FILE    play a runner script\n"
+    "  --dt S           fixed frame time in seconds (headless; default 1/60)\n"
+    "  --seed N         random seed (default 1)\n"
+    "  --seconds S      run S more seconds after the script\n"
+    "  --screenshot PNG run in the window and save the last frame (window builds)\n"
+    "  --assets DIR     assets folder\n";
+
+struct Args {
+  bool headless = false;
+  SessionOptions session;
+  std::string script;
+  std::string screenshot;
+  float dt = 1.0f / 60.0f;
+  float seconds = 0;
+};
+
+bool Parse(int argc, char** argv, Args& a, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string k = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = k + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (k == "--headless") {
+      a.headless = true;
+    } else if (k == "--new-store") {
+      a.session.newStore = true;
+    } else if (k == "--scene") {
+      if (!value(a.session.scene)) return false;
+    } else if (k == "--store") {
+      if (!value(a.session.storePath)) return false;
+    } else if (k == "--assets") {
+      if (!value(a.session.assetsDir)) return false;
+    } else if (k == "--script") {
+      if (!value(a.script)) return false;
+    } else if (k == "--screenshot") {
+      if (!value(a.screenshot)) return false;
+    } else if (k == "--dt" || k == "--seconds" || k == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const double d = std::strtod(v.c_str(), &end);
+      if (!end || *end || !(d >= 0) || d > 1e9) {
+        error = k + ": \"" + v + "\" is not a valid number";
+        return false;
+      }
+      if (k == "--dt") {
+        if (d <= 0 || d > 1) {
+          error = "--dt must be between 0 and 1 second";
+          return false;
+        }
+        a.dt = static_cast<float>(d);
+      } else if (k == "--seconds") {
+        a.seconds = static_cast<float>(d);
+      } else {
+        a.session.seed = static_cast<uint64_t>(d);
+      }
+    } else if (k == "--help" || k == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else {
+      error = "unknown option \"" + k + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunHeadless(const Args& a) {
+  GameSession session(a.session);
+  std::string error;
+  if (!session.Start(error)) {
+    std::cerr << error << "\n";
+    return 2;
+  }
+  int code = 0;
+  if (!a.script.empty()) {
+    ScriptPlayer player(session, a.dt, std::cout);
+    if (!player.Load(a.script, error)) {
+      std::cerr << a.script << ": " << error << "\n";
+      return 2;
+    }
+    code = player.RunAll();
+  }
+  if (code == 0) {
+    const int frames = static_cast<int>(a.seconds / a.dt + 0.5f);
+    for (int i = 0; i < frames; ++i) {
+      session.engine().input().BeginFrame();
+      session.Frame(a.dt);
+    }
+  }
+  session.Shutdown();
+  return code;
+}
+
+}  // namespace
+
+int RunnerMain(int argc, char** argv) {
+  Args a;
+  std::string error;
+  if (!Parse(argc, argv, a, error)) {
+    std::cerr << error << "\n" << kUsage;
+    return 2;
+  }
+  if (a.headless) return RunHeadless(a);
+#if YW_HAVE_WINDOW
+  WindowOptions w;
+  w.scene = a.session.scene;
+  w.storePath = a.session.storePath;
+  w.newStore = a.session.newStore;
+  w.seed = a.session.seed;
+  w.screenshot = a.screenshot;
+  w.script = a.script;
+  w.seconds = a.seconds;
+  return RunWindow(w);
+#else
+  std::cerr << "this build has no window; run with --headless\n";
+  return 2;
+#endif
+}
+
 }  // namespace yw

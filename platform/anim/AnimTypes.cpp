@@ -4,6 +4,8 @@
 
 namespace yw {
 
-void RegisterAnimTypes(TypeRegistry& r) { AnimationPlayer::Register(r); }
+void RegisterAnimTypes(TypeRegistry& r) {
+  AnimationPlayer::Register(r);
+}
 
 }  // namespace yw

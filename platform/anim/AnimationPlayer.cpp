@@ -71,13 +71,12 @@ void AnimationPlayer::Register(TypeRegistry& r) {
           "isPlaying", [](const AnimationPlayer& a) { return a.IsPlaying(); },
           [](AnimationPlayer& a, const bool& on) { on ? a.Play() : a.Stop(); })
       .Op("Play", static_cast<void (AnimationPlayer::*)()>(&AnimationPlayer::Play))
-      .Op("PlayClip", static_cast<void (AnimationPlayer::*)(const std::string&)>(
-                          &AnimationPlayer::Play))
+      .Op("PlayClip",
+          static_cast<void (AnimationPlayer::*)(const std::string&)>(&AnimationPlayer::Play))
       .Op("Stop", &AnimationPlayer::Stop)
       .Validate([](const AnimationPlayer& a) {
-        return !a.clip.empty() && !a.FindClip(a.clip)
-                   ? "clip: no clip named \"" + a.clip + "\""
-                   : std::string();
+        return !a.clip.empty() && !a.FindClip(a.clip) ? "clip: no clip named \"" + a.clip + "\""
+                                                      : std::string();
       });
 }
 
@@ -109,7 +108,9 @@ void AnimationPlayer::Play(const std::string& name) {
   if (clip == name) Play();
 }
 
-void AnimationPlayer::Stop() { playing_ = false; }
+void AnimationPlayer::Stop() {
+  playing_ = false;
+}
 
 void AnimationPlayer::Start() {
   if (playAutomatically && !clip.empty()) Play();

@@ -41,7 +41,7 @@ class AnimationPlayer : public Component {
   static void Register(TypeRegistry& r);
 
   std::vector<AnimationClip> clips;
-  std::string clip;          // current clip name
+  std::string clip;  // current clip name
   bool playAutomatically = false;
   float speed = 1;
 

@@ -14,7 +14,7 @@ struct GameTime;
 
 // What a trigger hook is told: the other object and the two colliders.
 struct TriggerContact {
-  SceneObject* other = nullptr;        // the object on the other side
+  SceneObject* other = nullptr;  // the object on the other side
   class Component* otherCollider = nullptr;
   class Component* ownCollider = nullptr;
 };
@@ -66,9 +66,9 @@ class Component : public Tracked {
   SceneObject* object_ = nullptr;
   std::string typeName_;
   bool enabled_ = true;
-  bool created_ = false;   // OnCreated has run
-  bool active_ = false;    // last reported active state (OnShown/OnHidden pairing)
-  bool started_ = false;   // Start has run
+  bool created_ = false;  // OnCreated has run
+  bool active_ = false;   // last reported active state (OnShown/OnHidden pairing)
+  bool started_ = false;  // Start has run
   bool removed_ = false;
 };
 

@@ -25,7 +25,9 @@ struct Engine::AsyncJob {
 
 Engine::Engine() = default;
 
-Engine::~Engine() { Clear(); }
+Engine::~Engine() {
+  Clear();
+}
 
 // --- Objects ------------------------------------------------------------------
 
@@ -40,7 +42,9 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, 
   return raw;
 }
 
-void Engine::RootDetached(SceneObject* o) { std::erase(roots_, o); }
+void Engine::RootDetached(SceneObject* o) {
+  std::erase(roots_, o);
+}
 
 void Engine::RootAttached(SceneObject* o) {
   if (o->inWorld_) roots_.push_back(o);
@@ -228,7 +232,8 @@ void Engine::DeleteRemoved() {
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   for (auto& o : objects_)
     if (!o->removed_)
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+      std::erase_if(o->components_,
+                    [](const std::unique_ptr<Component>& c) { return c->removed_; });
   // Children of a removed object are removed too, so deleting all removed
   // objects at once never leaves a live object pointing at a dead parent.
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed_; });
@@ -380,8 +385,8 @@ std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) 
   }
   const SceneLoader* loader = loader_;
   auto err = job->error;
-  job->future = std::async(std::launch::async,
-                           [loader, name, err] { return loader->Prepare(name, *err); });
+  job->future =
+      std::async(std::launch::async, [loader, name, err] { return loader->Prepare(name, *err); });
   asyncJobs_.push_back(job);
   return job->op;
 }

@@ -22,8 +22,8 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Scheduler.h"
 
 namespace yw {
 
@@ -132,8 +132,8 @@ class Engine {
   void Destroy(Component* component);
   // Copies a tree with its components; references inside it are remapped.
   SceneObject* Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
-  SceneObject* Instantiate(const SceneObject& original, const Vec3& position,
-                           const Quat& rotation, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                           SceneObject* parent = nullptr);
   // Keeps a root object (and its tree) across scene changes.
   void DontDestroyOnLoad(SceneObject* object);
 
@@ -150,8 +150,8 @@ class Engine {
   template <class T>
   T* FindComponent(bool shownOnly = false) const {
     for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c); t && !c->removed() && c->object().inWorld_ &&
-                                          (!shownOnly || c->isActiveAndEnabled()))
+      if (auto* t = dynamic_cast<T*>(c);
+          t && !c->removed() && c->object().inWorld_ && (!shownOnly || c->isActiveAndEnabled()))
         return t;
     return nullptr;
   }

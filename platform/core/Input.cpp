@@ -2,11 +2,21 @@
 
 namespace yw {
 
-bool Input::GetKeyDown(std::string_view key) const { return down_.count(std::string(key)) > 0; }
-bool Input::GetKey(std::string_view key) const { return held_.count(std::string(key)) > 0; }
-bool Input::GetKeyUp(std::string_view key) const { return up_.count(std::string(key)) > 0; }
-bool Input::GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-bool Input::GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+bool Input::GetKeyDown(std::string_view key) const {
+  return down_.count(std::string(key)) > 0;
+}
+bool Input::GetKey(std::string_view key) const {
+  return held_.count(std::string(key)) > 0;
+}
+bool Input::GetKeyUp(std::string_view key) const {
+  return up_.count(std::string(key)) > 0;
+}
+bool Input::GetMouseButtonDown(int b) const {
+  return b >= 0 && b < 3 && mouseDown_[b];
+}
+bool Input::GetMouseButton(int b) const {
+  return b >= 0 && b < 3 && mouseHeld_[b];
+}
 
 float Input::GetAxis(std::string_view axis) const {
   auto it = axes_.find(std::string(axis));
@@ -37,8 +47,12 @@ void Input::PressMouse(int b) {
 void Input::ReleaseMouse(int b) {
   if (b >= 0 && b < 3) mouseHeld_[b] = false;
 }
-void Input::SetAxis(const std::string& axis, float v) { axes_[axis] = v; }
-void Input::AddAxis(const std::string& axis, float d) { axes_[axis] += d; }
+void Input::SetAxis(const std::string& axis, float v) {
+  axes_[axis] = v;
+}
+void Input::AddAxis(const std::string& axis, float d) {
+  axes_[axis] += d;
+}
 void Input::ReleaseAll() {
   for (const auto& k : held_) up_.insert(k);
   held_.clear();

@@ -27,16 +27,28 @@ void Append(std::string_view line) {
 void Log::Write(std::string_view line) {
   if (State().enabled) Append(line);
 }
-void Log::Error(std::string_view line) { Append(line); }
-void Log::SetEnabled(bool on) { State().enabled = on; }
-bool Log::Enabled() { return State().enabled; }
-void Log::SetEcho(bool on) { State().echo = on; }
-const std::deque<std::string>& Log::History() { return State().history; }
+void Log::Error(std::string_view line) {
+  Append(line);
+}
+void Log::SetEnabled(bool on) {
+  State().enabled = on;
+}
+bool Log::Enabled() {
+  return State().enabled;
+}
+void Log::SetEcho(bool on) {
+  State().echo = on;
+}
+const std::deque<std::string>& Log::History() {
+  return State().history;
+}
 bool Log::Contains(std::string_view text) {
   for (const auto& l : State().history)
     if (l.find(text) != std::string::npos) return true;
   return false;
 }
-void Log::ClearHistory() { State().history.clear(); }
+void Log::ClearHistory() {
+  State().history.clear();
+}
 
 }  // namespace yw

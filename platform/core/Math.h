@@ -26,9 +26,15 @@ Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);
 float MoveTowards(float from, float to, float maxStep);
 
 // Forward (+Z), up (+Y) and right (+X) axes of a rotation.
-inline Vec3 Forward(const Quat& q) { return q * Vec3(0, 0, 1); }
-inline Vec3 Up(const Quat& q) { return q * Vec3(0, 1, 0); }
-inline Vec3 Right(const Quat& q) { return q * Vec3(1, 0, 0); }
+inline Vec3 Forward(const Quat& q) {
+  return q * Vec3(0, 0, 1);
+}
+inline Vec3 Up(const Quat& q) {
+  return q * Vec3(0, 1, 0);
+}
+inline Vec3 Right(const Quat& q) {
+  return q * Vec3(1, 0, 0);
+}
 
 // Yaw and pitch (degrees) that look along `dir`: pitch positive looks down.
 Vec2 YawPitchToward(const Vec3& dir);

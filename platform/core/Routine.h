@@ -88,9 +88,7 @@ struct NextFrame {
 // co_await WaitUntil{pred}: resume in the first frame where pred() is true.
 struct WaitUntil {
   std::function<bool()> pred;
-  detail::WakeAwaiter operator co_await() const {
-    return {{RoutineWake::Kind::Until, 0, 0, pred}};
-  }
+  detail::WakeAwaiter operator co_await() const { return {{RoutineWake::Kind::Until, 0, 0, pred}}; }
 };
 
 }  // namespace yw

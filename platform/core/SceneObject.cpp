@@ -32,7 +32,9 @@ void SceneObject::SetActive(bool shown) {
   if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-bool SceneObject::removed() const { return removed_; }
+bool SceneObject::removed() const {
+  return removed_;
+}
 
 void SceneObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && inWorld_ && !removed_;
@@ -46,7 +48,9 @@ void SceneObject::RefreshActive(bool parentActive) {
     if (c->parent_ == this) c->RefreshActive(activeInHierarchy_);
 }
 
-void SceneObject::DetachChild(SceneObject* c) { std::erase(children_, c); }
+void SceneObject::DetachChild(SceneObject* c) {
+  std::erase(children_, c);
+}
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
@@ -134,8 +138,8 @@ void SceneObject::SetPosition(const Vec3& w) {
 }
 
 void SceneObject::SetRotation(const Quat& w) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w)
-                           : glm::normalize(w);
+  localRotation_ =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w) : glm::normalize(w);
 }
 
 void SceneObject::LookAt(const Vec3& target) {
@@ -163,9 +167,15 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c, const std::st
 
 // --- Component bits that need the object -------------------------------------
 
-Engine& Component::engine() const { return object_->engine(); }
-const GameTime& Component::time() const { return object_->engine().time(); }
-const Input& Component::input() const { return object_->engine().input(); }
+Engine& Component::engine() const {
+  return object_->engine();
+}
+const GameTime& Component::time() const {
+  return object_->engine().time();
+}
+const Input& Component::input() const {
+  return object_->engine().input();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !removed_ && object_ && object_->activeInHierarchy();

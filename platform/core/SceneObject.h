@@ -41,7 +41,7 @@ class SceneObject : public Tracked {
   // Re-parents; keeps the world pose when keepWorld, otherwise the local values.
   void SetParent(SceneObject* parent, bool keepWorld = true);
   SceneObject* FindChild(const std::string& path) const;  // "A/B/C" below this object
-  std::string Path() const;                                // "Root/A/B"
+  std::string Path() const;                               // "Root/A/B"
   SceneObject* Root();
 
   // Transform. Rotations are quaternions; Euler angles in degrees (Z, X, Y).
@@ -116,7 +116,7 @@ class SceneObject : public Tracked {
   bool removalPending_ = false;
   bool removed_ = false;
   bool persistent_ = false;
-  bool inWorld_ = false;   // part of the live set (not a parked template or pending build)
+  bool inWorld_ = false;  // part of the live set (not a parked template or pending build)
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -33,10 +33,14 @@ void Scheduler::Arm(Routine::promise_type& p, const GameTime& now) {
 
 bool Scheduler::Due(const RoutineWake& w, const GameTime& now) const {
   switch (w.kind) {
-    case RoutineWake::Kind::Frame: return true;
-    case RoutineWake::Kind::GameTime: return now.time >= w.at - 1e-9;
-    case RoutineWake::Kind::RealTime: return now.unscaledTime >= w.at - 1e-9;
-    case RoutineWake::Kind::Until: return !w.until || w.until();
+    case RoutineWake::Kind::Frame:
+      return true;
+    case RoutineWake::Kind::GameTime:
+      return now.time >= w.at - 1e-9;
+    case RoutineWake::Kind::RealTime:
+      return now.unscaledTime >= w.at - 1e-9;
+    case RoutineWake::Kind::Until:
+      return !w.until || w.until();
   }
   return true;
 }

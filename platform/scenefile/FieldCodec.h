@@ -1,9 +1,9 @@
 #pragma once
 // How a field type reads from and writes to JSON, and how it is copied into a
 // template copy. Modules add specialisations for their own value types.
-#include <cmath>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
@@ -201,9 +201,7 @@ struct FieldCodec<Handle<SceneObject>> {
 template <class T>
 struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static std::string kind() { return "component"; }
-  static Json ToJson(const Handle<T>& h) {
-    return h ? ObjectRefJson(&h->object()) : Json(nullptr);
-  }
+  static Json ToJson(const Handle<T>& h) { return h ? ObjectRefJson(&h->object()) : Json(nullptr); }
   static std::string FromJson(Handle<T>& h, const Json& j, const RefResolver& r) {
     if (j.is_null()) {
       h.reset();

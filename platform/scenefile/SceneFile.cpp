@@ -76,8 +76,7 @@ struct PendingFields {
 // One build of one scene: creates staged objects, then sets fields.
 class Builder : public RefResolver {
  public:
-  Builder(Engine& e, const TypeRegistry& r, std::string assets, std::string file,
-          const Json& doc)
+  Builder(Engine& e, const TypeRegistry& r, std::string assets, std::string file, const Json& doc)
       : engine_(e), reg_(r), assets_(std::move(assets)), file_(std::move(file)), doc_(doc) {}
 
   bool Run(std::vector<SceneObject*>& roots, std::string& error) {
@@ -181,7 +180,8 @@ class Builder : public RefResolver {
       file = file_;
       return true;
     }
-    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
+    if (name.empty() || name.find("..") != std::string::npos ||
+        name.find('/') != std::string::npos) {
       error = "bad template name \"" + name + "\"";
       return false;
     }
@@ -221,9 +221,9 @@ class Builder : public RefResolver {
       Fail(file, where, "", "an object entry must be a JSON object");
       return nullptr;
     }
-    static const char* kKeys[] = {"name",  "tag",        "layer",      "shown",   "position",
-                                  "rotation", "scale",   "components", "children", "template",
-                                  "persistent"};
+    static const char* kKeys[] = {"name",     "tag",      "layer",     "shown",
+                                  "position", "rotation", "scale",     "components",
+                                  "children", "template", "persistent"};
     for (auto& [k, v] : j.items()) {
       bool known = false;
       for (auto* kk : kKeys) known |= k == kk;
@@ -279,7 +279,8 @@ class Builder : public RefResolver {
       o->SetLayer(layer);
     }
     if (j.contains("shown")) {
-      if (!j["shown"].is_boolean()) return Fail(file, path, "shown", "expected true or false"), nullptr;
+      if (!j["shown"].is_boolean())
+        return Fail(file, path, "shown", "expected true or false"), nullptr;
       o->SetActive(j["shown"].get<bool>());
     }
     if (j.contains("persistent")) {

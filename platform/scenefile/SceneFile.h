@@ -6,8 +6,8 @@
 // An OBJECT:      { "name": "Player", "tag": "Player", "layer": 0, "shown": true,
 //                   "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //                   "persistent": false,
-//                   "components": [ { "type": "SleepPlayer", "enabled": true, FIELD: VALUE, ... } ],
-//                   "children": [ OBJECT, ... ] }
+//                   "components": [ { "type": "SleepPlayer", "enabled": true, FIELD: VALUE, ... }
+//                   ], "children": [ OBJECT, ... ] }
 //                 or { "template": "NAME", ...the same keys as overrides and additions }.
 // A reference field names an object by path: "House/Bed" from the scene's roots;
 // inside a template, "." is the template's root and "A/B" is below it, while

@@ -5,12 +5,13 @@
 
 namespace yw {
 
-Json ObjectRefJson(const SceneObject* o) { return o ? Json(o->Path()) : Json(nullptr); }
+Json ObjectRefJson(const SceneObject* o) {
+  return o ? Json(o->Path()) : Json(nullptr);
+}
 
 std::string ReadFloats(const Json& j, float* out, size_t n, size_t minN) {
   if (!j.is_array() || j.size() < minN || j.size() > n)
-    return "expected an array of " + std::to_string(n) + " numbers, got " +
-           j.dump().substr(0, 60);
+    return "expected an array of " + std::to_string(n) + " numbers, got " + j.dump().substr(0, 60);
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) return "expected numbers, got " + j[i].dump();
     const double d = j[i].get<double>();
@@ -24,9 +25,9 @@ std::string FieldCodec<Color>::FromJson(Color& c, const Json& j, const RefResolv
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     unsigned r, g, b, a = 255;
-    const bool ok = s.size() == 7 ? std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3
-                  : s.size() == 9 ? std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4
-                                  : false;
+    const bool ok = s.size() == 7   ? std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3
+                    : s.size() == 9 ? std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4
+                                    : false;
     if (!ok) return "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump();
     c = Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
     return {};

@@ -139,13 +139,13 @@ class TypeBuilder {
     std::string err;
     if constexpr (sizeof...(A) == 1) {
       err = FieldCodec<std::tuple_element_t<0, std::tuple<A...>>>::FromJson(std::get<0>(values),
-                                                                           arg, NullResolver());
+                                                                            arg, NullResolver());
     } else if constexpr (sizeof...(A) > 1) {
       if (!arg.is_array() || arg.size() != sizeof...(A))
         return "expected " + std::to_string(sizeof...(A)) + " arguments as an array";
-      ((err.empty() ? (err = FieldCodec<A>::FromJson(std::get<I>(values), arg[I], NullResolver()),
-                       0)
-                    : 0),
+      ((err.empty()
+            ? (err = FieldCodec<A>::FromJson(std::get<I>(values), arg[I], NullResolver()), 0)
+            : 0),
        ...);
     }
     if (!err.empty()) return "argument: " + err;

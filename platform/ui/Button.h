@@ -35,9 +35,9 @@ class Button : public Image {
   std::vector<ClickBinding> onClick;  // from the scene file
 
   using Listener = std::function<void()>;
-  int AddListener(Listener fn);         // returns an id for RemoveListener
+  int AddListener(Listener fn);  // returns an id for RemoveListener
   void RemoveListener(int id);
-  void ReplaceListeners(Listener fn);   // drops every handler (scene ones too) for this one
+  void ReplaceListeners(Listener fn);  // drops every handler (scene ones too) for this one
   void RemoveAllListeners();
   // Runs the handlers: scene bindings first, then code listeners, in order
   // added. A binding whose target is gone logs a line and is skipped.
@@ -53,7 +53,7 @@ class Scrollbar : public Widget {
   static constexpr const char* kTypeName = "Scrollbar";
   static void Register(TypeRegistry& r);
 
-  float value = 0;     // 0..1, position of the handle
+  float value = 0;       // 0..1, position of the handle
   float barSize = 0.2f;  // 0..1, handle size relative to the track
   bool vertical = true;
   Color color{0.2f, 0.2f, 0.2f, 0.6f};

@@ -12,7 +12,7 @@ class Image : public Widget {
   static void Register(TypeRegistry& r);
 
   Color color{1, 1, 1, 1};
-  std::string sprite;    // picture file under assets/images ("" = plain colour)
+  std::string sprite;      // picture file under assets/images ("" = plain colour)
   float cornerRadius = 0;  // reference pixels, for rounded panels and buttons
 };
 

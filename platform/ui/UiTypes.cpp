@@ -78,7 +78,8 @@ std::string FieldCodec<ClickBinding>::FromJson(ClickBinding& b, const Json& j,
   if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string())
     return "a click handler is {\"target\": PATH, \"call\": \"Type.Operation\", \"arg\": VALUE}";
   for (auto& [k, v] : j.items())
-    if (k != "target" && k != "call" && k != "arg") return "unknown key \"" + k + "\" in click handler";
+    if (k != "target" && k != "call" && k != "arg")
+      return "unknown key \"" + k + "\" in click handler";
   const std::string call = j["call"].get<std::string>();
   const size_t dot = call.find('.');
   if (dot == std::string::npos) return "\"call\" must be \"Type.Operation\", got \"" + call + "\"";

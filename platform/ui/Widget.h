@@ -20,7 +20,9 @@ class Widget : public Component {
   int order = 0;            // drawing order among siblings' trees (higher on top)
 
   // Rectangle in reference pixels: top-left and size.
-  Vec2 TopLeft() const { return Vec2(anchor.x * kReferenceWidth, anchor.y * kReferenceHeight) + offset - pivot * size; }
+  Vec2 TopLeft() const {
+    return Vec2(anchor.x * kReferenceWidth, anchor.y * kReferenceHeight) + offset - pivot * size;
+  }
 };
 
 }  // namespace yw

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scenefile/TypeRegistry.h"
+
+namespace yw {
+namespace {
+
+// Records every hook it receives into a shared journal.
+struct Recorder : Component {
+  static constexpr const char* kTypeName = "Recorder";
+  static inline std::vector<std::string>* journal = nullptr;
+  std::string label = "r";
+  Handle<SceneObject> target;
+  Handle<Recorder> peer;
+  void Note(const char* hook) {
+    if (journal) journal->push_back(label + "." + hook);
+  }
+  void OnCreated() override { Note("created"); }
+  void OnShown() override { Note("shown"); }
+  void Start() override { Note("start"); }
+  void Update() override { Note("update"); }
+  void LateUpdate() override { Note("late"); }
+  void FixedUpdate() override { Note("fixed"); }
+  void OnHidden() override { Note("hidden"); }
+  void OnRemoved() override { Note("removed"); }
+};
+
+struct Remover : Component {
+  static constexpr const char* kTypeName = "Remover";
+  Handle<SceneObject> victim;
+  bool sawAlive = false;
+  void Update() override {
+    engine().Destroy(victim.get());
+    sawAlive = static_cast<bool>(victim);  // still there during this frame
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Recorder::journal = &journal;
+    reg.Add<Recorder>()
+        .Field("label", &Recorder::label)
+        .Field("target", &Recorder::target)
+        .Field("peer", &Recorder::peer);
+    engine.SetComponentTypes(&reg);
+  }
+  void TearDown() override { Recorder::journal = nullptr; }
+  Recorder* Add(SceneObject* o, const std::string& label) {
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+  }
+  std::vector<std::string> Take() {
+    auto j = journal;
+    journal.clear();
+    return j;
+  }
+
+  std::vector<std::string> journal;
+  TypeRegistry reg;
+  Engine engine;
+};
+
+TEST_F(EngineTest, HooksRunInFrameOrderAndCreationOrder) {
+  SceneObject* a = engine.CreateObject("A");
+  Recorder* ra = Add(a, "a");
+  Recorder* rb = Add(engine.CreateObject("B"), "b");
+  (void)ra;
+  (void)rb;
+  // Labels are set after OnCreated, so the first two entries read "r".
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r.created", "r.shown", "r.created", "r.shown"}));
+  engine.RunFrame(0.02f);  // exactly one fixed step
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed",
+                                              "a.update", "b.update", "a.late", "b.late"}));
+  engine.RunFrame(0.01f);  // half a step: no physics step this frame
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.update", "b.update", "a.late", "b.late"}));
+  engine.RunFrame(0.01f);  // the accumulated half makes one step
+  EXPECT_EQ(Take().front(), "a.fixed");
+}
+
+TEST_F(EngineTest, HiddenObjectsAndTheirChildrenRunNoHooks) {
+  SceneObject* parent = engine.CreateObject("P");
+  SceneObject* child = engine.CreateObject("C", parent);
+  Add(child, "c");
+  engine.RunFrame(0.02f);
+  Take();
+  parent->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.hidden"}));
+  EXPECT_FALSE(child->activeInHierarchy());
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(Take().empty());
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"c.shown"}));
+}
+
+TEST_F(EngineTest, ComponentOnHiddenObjectIsCreatedOnlyWhenFirstShown) {
+  SceneObject* o = engine.CreateObject("O");
+  o->SetActive(false);
+  Add(o, "x");
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(Take().empty());
+  o->SetActive(true);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"x.created", "x.shown", "x.start", "x.fixed",
+                                              "x.update", "x.late"}));
+}
+
+TEST_F(EngineTest, RemovalWaitsForTheEndOfTheFrameThenHandlesReadNone) {
+  SceneObject* o = engine.CreateObject("O");
+  SceneObject* child = engine.CreateObject("Child", o);
+  Recorder* r = Add(child, "c");
+  Handle<SceneObject> ho(o), hc(child);
+  Handle<Recorder> hr(r);
+
+  auto* rm = engine.CreateObject("Killer")->AddComponent<Remover>();
+  rm->victim = ho;
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(rm->sawAlive);
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hr);
+  EXPECT_EQ(engine.Find("Child"), nullptr);
+  const auto j = Take();
+  EXPECT_EQ(j.back(), "c.removed");
+}
+
+TEST_F(EngineTest, CopiesCloneTheTreeAndRemapReferencesInsideIt) {
+  SceneObject* outside = engine.CreateObject("Outside");
+  SceneObject* root = engine.CreateObject("Bag");
+  SceneObject* inner = engine.CreateObject("Inner", root);
+  root->SetTag("Meshok");
+  Recorder* rr = Add(root, "root");
+  Recorder* ri = Add(inner, "inner");
+  rr->target = inner;    // inside the tree: remapped
+  rr->peer = ri;         // inside the tree: remapped
+  ri->target = outside;  // outside: kept
+
+  SceneObject* copy = engine.Instantiate(*root, Vec3(1, 2, 3), Quat(1, 0, 0, 0));
+  ASSERT_NE(copy, root);
+  EXPECT_EQ(copy->tag(), "Meshok");
+  EXPECT_EQ(copy->position(), Vec3(1, 2, 3));
+  SceneObject* copyInner = copy->FindChild("Inner");
+  ASSERT_NE(copyInner, nullptr);
+  auto* cr = copy->GetComponent<Recorder>();
+  auto* ci = copyInner->GetComponent<Recorder>();
+  ASSERT_TRUE(cr && ci);
+  EXPECT_EQ(cr->label, "root");
+  EXPECT_EQ(cr->target.get(), copyInner);
+  EXPECT_EQ(cr->peer.get(), ci);
+  EXPECT_EQ(ci->target.get(), outside);
+  EXPECT_EQ(engine.CountWithTag("Meshok"), 2u);
+}
+
+TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
+  std::vector<SceneObject*> items;
+  for (int i = 0; i < 5; ++i) {
+    items.push_back(engine.CreateObject("Item" + std::to_string(i)));
+    items.back()->SetTag("Musor");
+  }
+  EXPECT_EQ(engine.CountWithTag("Musor"), 5u);
+  items[0]->SetActive(false);
+  EXPECT_EQ(engine.CountWithTag("Musor"), 4u);
+  items[1]->SetTag("GR");
+  EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
+  EXPECT_EQ(engine.CountWithTag("GR"), 1u);
+  engine.Destroy(items[2]);
+  EXPECT_EQ(engine.CountWithTag("Musor"), 2u);
+  items[0]->SetActive(true);
+  EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
+  // A hidden object keeps its tag but is not found; retagging it while hidden
+  // must not put it in the index.
+  items[3]->SetActive(false);
+  items[3]->SetTag("GR");
+  EXPECT_EQ(engine.CountWithTag("GR"), 1u);
+  items[3]->SetActive(true);
+  EXPECT_EQ(engine.CountWithTag("GR"), 2u);
+  for (auto* o : engine.FindAllWithTag("Musor")) EXPECT_EQ(o->tag(), "Musor");
+  EXPECT_EQ(engine.Find("Item2"), nullptr);
+  EXPECT_EQ(engine.Find("Item4"), items[4]);
+  // Children hidden with their parent leave the index too.
+  SceneObject* parent = engine.CreateObject("Spot");
+  SceneObject* kid = engine.CreateObject("Litter", parent);
+  kid->SetTag("Musor");
+  EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
+  parent->SetActive(false);
+  EXPECT_EQ(engine.CountWithTag("Musor"), 2u);
+}
+
+TEST_F(EngineTest, GameTimeWaitsStandStillAtScaleZeroWhileRealTimeWaitsGoOn) {
+  SceneObject* o = engine.CreateObject("O");
+  Recorder* r = Add(o, "r");
+  int gameCalls = 0, realCalls = 0, routineSteps = 0;
+  engine.scheduler().Invoke(r, "Game", 1.0f, [&] { ++gameCalls; });
+  engine.scheduler().Invoke(
+      r, "Real", 1.0f, [&] { ++realCalls; }, true);
+  auto routine = [](int& steps) -> Routine {
+    co_await WaitSeconds{0.5f};
+    ++steps;
+    co_await WaitRealtime{0.5f};
+    ++steps;
+  };
+  engine.StartRoutine(r, routine(routineSteps));
+  engine.SetTimeScale(0);
+  for (int i = 0; i < 100; ++i) engine.RunFrame(0.02f);  // 2 s of real time
+  EXPECT_EQ(realCalls, 1);
+  EXPECT_EQ(gameCalls, 0);
+  EXPECT_EQ(routineSteps, 0);
+  EXPECT_EQ(engine.time().time, 0.0);
+  engine.SetTimeScale(1);
+  for (int i = 0; i < 30; ++i) engine.RunFrame(0.02f);  // 0.6 s
+  EXPECT_EQ(routineSteps, 1);
+  for (int i = 0; i < 30; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(routineSteps, 2);
+  EXPECT_EQ(gameCalls, 1);
+}
+
+TEST_F(EngineTest, DelayedCallsAndRoutinesEndWithTheirOwner) {
+  SceneObject* o = engine.CreateObject("O");
+  Recorder* r = Add(o, "r");
+  int calls = 0, steps = 0;
+  engine.scheduler().Invoke(r, "Later", 0.1f, [&] { ++calls; });
+  auto loop = [](int& n) -> Routine {
+    for (;;) {
+      ++n;
+      co_await NextFrame{};
+    }
+  };
+  engine.StartRoutine(r, loop(steps));
+  engine.Destroy(o);
+  for (int i = 0; i < 20; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(steps, 1);  // ran to its first wait, then ended with the owner
+  EXPECT_EQ(engine.scheduler().routineCount(), 0u);
+}
+
+TEST(MathTest, EulerAnglesRoundTripInZXYOrder) {
+  const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30},    {45, 300, 5}, {80, 179, 359},
+                        {350, 90, 270}, {0.5f, 0, 0.5f}, {60, 0, 0},   {0, 0, 120}};
+  for (const Vec3& e : cases) {
+    const Vec3 back = EulerFromQuat(QuatFromEuler(e));
+    for (int i = 0; i < 3; ++i) {
+      float d = std::fabs(back[i] - e[i]);
+      d = std::min(d, 360 - d);
+      EXPECT_LT(d, 1e-3f) << "angle " << i << " of (" << e.x << "," << e.y << "," << e.z << ")";
+      EXPECT_GE(back[i], 0.0f);
+      EXPECT_LT(back[i], 360.0f);
+    }
+  }
+  // Negative input reads back in 0..360.
+  EXPECT_NEAR(EulerFromQuat(QuatFromEuler(Vec3(0, -90, 0))).y, 270.0f, 1e-3f);
+  // Z is applied first, then X, then Y: a point on +Y rolled by Z 90 lands on -X,
+  // then Y 90 turns -X to +Z.
+  const Vec3 p = QuatFromEuler(Vec3(0, 90, 90)) * Vec3(0, 1, 0);
+  EXPECT_NEAR(p.x, 0, 1e-5f);
+  EXPECT_NEAR(p.z, 1, 1e-5f);
+}
+
+TEST(MathTest, WorldTransformFollowsParents) {
+  Engine engine;
+  SceneObject* parent = engine.CreateObject("P");
+  parent->SetLocalPosition(Vec3(10, 0, 0));
+  parent->SetLocalEulerAngles(Vec3(0, 90, 0));
+  SceneObject* child = engine.CreateObject("C", parent);
+  child->SetLocalPosition(Vec3(0, 0, 1));  // parent's forward, which is world +X
+  EXPECT_NEAR(child->position().x, 11, 1e-5f);
+  child->SetParent(nullptr);  // keeps the world pose
+  EXPECT_NEAR(child->position().x, 11, 1e-5f);
+  EXPECT_NEAR(child->eulerAngles().y, 90, 1e-3f);
+}
+
+}  // namespace
+}  // namespace yw

@@ -1,0 +1,209 @@
+#include "platform/scenefile/SceneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+namespace {
+
+struct Gauge : Component {
+  static constexpr const char* kTypeName = "Gauge";
+  int count = 0;
+  float level = 0;
+  bool on = false;
+  std::string label;
+  Vec3 offset{0};
+  std::vector<int> steps;
+  Handle<SceneObject> needle;  // required
+  Handle<Gauge> twin;
+  void Bump(int n) { count += n; }
+};
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    reg.Add<Gauge>()
+        .Field("count", &Gauge::count)
+        .Field("level", &Gauge::level)
+        .Field("on", &Gauge::on)
+        .Field("label", &Gauge::label)
+        .Field("offset", &Gauge::offset)
+        .Field("steps", &Gauge::steps)
+        .Field("needle", &Gauge::needle, Required)
+        .Field("twin", &Gauge::twin)
+        .Op("Bump", &Gauge::Bump)
+        .Validate([](const Gauge& g) {
+          for (size_t i = 1; i < g.steps.size(); ++i)
+            if (g.steps[i] <= g.steps[i - 1]) return std::string("steps: must rise");
+          return std::string();
+        });
+    dir = std::filesystem::temp_directory_path() / ("yw_scenefile_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+    loader = std::make_unique<SceneFileLoader>(reg, dir.string());
+    engine.SetComponentTypes(&reg);
+    engine.SetSceneLoader(loader.get());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  // Loads a scene text; returns "" on success or the logged error.
+  std::string Load(const std::string& text) {
+    Write("scenes/T.json", text);
+    Log::ClearHistory();
+    if (engine.LoadScene("T")) return "";
+    return Log::History().empty() ? "?" : Log::History().back();
+  }
+
+  TypeRegistry reg;
+  Engine engine;
+  std::filesystem::path dir;
+  std::unique_ptr<SceneFileLoader> loader;
+};
+
+const char* kGood = R"({"objects": [
+  {"name": "Dial", "tag": "Meter", "position": [1, 2, 3], "rotation": [0, 90, 0],
+   "children": [{"name": "Needle"}],
+   "components": [{"type": "Gauge", "count": 3, "level": 0.5, "on": true, "label": "hi",
+                   "offset": [0, 1, 0], "steps": [1, 2, 5], "needle": "Dial/Needle",
+                   "twin": "Other"}]},
+  {"name": "Other", "shown": false,
+   "components": [{"type": "Gauge", "needle": "Dial"}]}
+]})";
+
+TEST_F(SceneFileTest, LoadsObjectsFieldsAndReferences) {
+  ASSERT_EQ(Load(kGood), "");
+  SceneObject* dial = engine.Find("Dial");
+  ASSERT_NE(dial, nullptr);
+  EXPECT_EQ(dial->tag(), "Meter");
+  EXPECT_NEAR(dial->position().y, 2, 1e-6);
+  EXPECT_NEAR(dial->localEulerAngles().y, 90, 1e-3);
+  auto* g = dial->GetComponent<Gauge>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->count, 3);
+  EXPECT_EQ(g->label, "hi");
+  EXPECT_EQ(g->steps, (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(g->needle.get(), dial->FindChild("Needle"));
+  ASSERT_TRUE(g->twin);
+  EXPECT_EQ(g->twin->object().name(), "Other");
+  EXPECT_EQ(engine.Find("Other"), nullptr);  // hidden: not found by name
+  EXPECT_NE(engine.FindByPath("Other"), nullptr);
+  EXPECT_EQ(engine.activeScene(), "T");
+}
+
+TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // expected part of the message
+  } cases[] = {
+      {"not JSON", "{\"objects\": [", "not valid JSON"},
+      {"too deep", "{\"objects\": " + deep + "}", "nested deeper than 64"},
+      {"unknown component", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})",
+       "A: Nope: unknown component type"},
+      {"unknown field",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","nope":1}]}]})",
+       "A: Gauge.nope: unknown field"},
+      {"wrong type",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","count":"3"}]}]})",
+       "A: Gauge.count: expected an integer"},
+      {"int out of range",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","count":3000000000}]}]})",
+       "A: Gauge.count: integer out of range"},
+      {"float out of range",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","level":1e300}]}]})",
+       "A: Gauge.level: number out of range"},
+      {"fraction for an int",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","count":1.5}]}]})",
+       "Gauge.count: expected an integer"},
+      {"vec3 of two",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","offset":[1,2]}]}]})",
+       "Gauge.offset: expected an array of 3 numbers"},
+      {"missing required",
+       R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Gauge"}]}]}]})",
+       "A/B: Gauge.needle: required reference is empty"},
+      {"dangling reference",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A/Gone"}]}]})",
+       "Gauge.needle: no object at \"A/Gone\""},
+      {"component check",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","steps":[3,3]}]}]})",
+       "A: Gauge.steps: must rise"},
+      {"bad position", R"({"objects":[{"name":"A","position":"up"}]})", "A: position"},
+      {"no name", R"({"objects":[{"tag":"x"}]})", "every object needs a non-empty name"},
+      {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "unknown key \"colour\""},
+      {"missing template", R"({"objects":[{"template":"Absent"}]})", "template \"Absent\""},
+      {"bad layer", R"({"objects":[{"name":"A","layer":40}]})", "A: layer: layer must be 0..31"},
+  };
+  ASSERT_EQ(Load(kGood), "");  // a good scene is running when the broken ones are tried
+  for (const auto& c : cases) {
+    const std::string err = Load(c.text);
+    EXPECT_NE(err.find(c.error), std::string::npos) << c.what << ": got \"" << err << "\"";
+    EXPECT_NE(err.find("T.json"), std::string::npos) << c.what << ": file not named";
+    // Nothing half-loaded: the previous scene is still the one running.
+    EXPECT_NE(engine.Find("Dial"), nullptr) << c.what;
+    EXPECT_EQ(engine.FindByPath("A"), nullptr) << c.what;
+  }
+}
+
+TEST_F(SceneFileTest, TemplatesIncludeRelativeReferencesAndHiddenCopies) {
+  Write("templates/Bag.json", R"({"name": "Bag", "tag": "Meshok",
+      "children": [{"name": "Knot"}],
+      "components": [{"type": "Gauge", "needle": "Knot", "twin": "/Keeper"}]})");
+  ASSERT_EQ(Load(R"({"objects": [
+      {"name": "Keeper", "components": [{"type": "Gauge", "needle": "template:Bag"}]},
+      {"template": "Bag", "name": "Bag1", "position": [5, 0, 0]}
+  ]})"),
+            "");
+  SceneObject* bag = engine.Find("Bag1");
+  ASSERT_NE(bag, nullptr);
+  EXPECT_NEAR(bag->position().x, 5, 1e-6);
+  auto* g = bag->GetComponent<Gauge>();
+  EXPECT_EQ(g->needle.get(), bag->FindChild("Knot"));
+  EXPECT_EQ(&g->twin->object(), engine.Find("Keeper"));
+  // The template kept for copying is hidden and not counted by tag.
+  auto* keeper = engine.Find("Keeper")->GetComponent<Gauge>();
+  ASSERT_TRUE(keeper->needle);
+  EXPECT_FALSE(keeper->needle->activeInHierarchy());
+  EXPECT_EQ(engine.CountWithTag("Meshok"), 1u);
+  SceneObject* copy = engine.Instantiate(*keeper->needle);
+  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_EQ(engine.CountWithTag("Meshok"), 2u);
+  EXPECT_EQ(copy->GetComponent<Gauge>()->needle.get(), copy->FindChild("Knot"));
+}
+
+TEST_F(SceneFileTest, AsyncLoadReportsProgressThenSwitches) {
+  ASSERT_EQ(Load(kGood), "");
+  Write("scenes/Next.json", R"({"objects": [{"name": "Fresh"}]})");
+  auto op = engine.LoadSceneAsync("Next");
+  EXPECT_FALSE(op->isDone());
+  // Reading runs on a worker thread: give it real time.
+  for (int i = 0; i < 5000 && !op->isDone(); ++i) {
+    EXPECT_GE(op->progress(), 0.0f);
+    EXPECT_LE(op->progress(), 1.0f);
+    engine.RunFrame(0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_NE(engine.Find("Fresh"), nullptr);
+  EXPECT_EQ(engine.Find("Dial"), nullptr);
+  EXPECT_EQ(engine.activeScene(), "Next");
+}
+
+TEST_F(SceneFileTest, PersistentObjectsSurviveSceneChanges) {
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Ads", "persistent": true}, {"name": "Local"}]})"), "");
+  Write("scenes/Next.json", R"({"objects": [{"name": "Fresh"}]})");
+  ASSERT_TRUE(engine.LoadScene("Next"));
+  EXPECT_NE(engine.Find("Ads"), nullptr);
+  EXPECT_EQ(engine.Find("Local"), nullptr);
+}
+
+}  // namespace
+}  // namespace yw
