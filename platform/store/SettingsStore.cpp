@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Lets the map be searched with a string_view (or a string literal) without
-// building a std::string: reads happen several times per frame.
+// building a std::string: reads happen several times per frame. Deliberately
+// not noexcept: libstdc++ then keeps each key's hash in its node, so a lookup
+// compares hashes instead of rehashing every key it passes in a bucket.
 struct KeyHash {
   using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 // Value kinds as stored in the `kind` column.
