@@ -1,5 +1,7 @@
 #include "game/player/PlayerTypes.h"
 
+#include "game/player/ControllItems.h"
+#include "game/player/GetVar.h"
 #include "game/player/Player.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
@@ -10,6 +12,8 @@ void RegisterPlayerTypes(TypeRegistry& r) {
   SleepPlayer::Register(r);
   Training::Register(r);
   Player::Register(r);
+  ControllItems::Register(r);
+  GetVar::Register(r);
 }
 
 }  // namespace yw

@@ -1,0 +1,582 @@
+#include "game/player/ControllItems.h"
+
+#include "game/ambience/SetVarOrvelSky.h"
+#include "game/cleaning/Kust.h"
+#include "game/player/GetVar.h"
+#include "game/player/SleepPlayer.h"
+#include "game/player/Training.h"
+#include "game/shop/StoredKeys.h"
+#include "platform/anim/AnimationPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace yw {
+
+namespace {
+
+const std::string kNone = "None", kNoznici = "Noznici", kGrabli = "Grabli", kShovel = "Shovel",
+                  kLeika = "Leika", kMeshok = "Meshok", kKosilka = "Kosilka", kTable = "Table",
+                  kSwing = "Swing", kTruck = "Musorovoz", kGrass = "grass", kSaveTrig = "SaveTrig";
+
+constexpr float kTiredAt = 70;
+constexpr float kJumpForce = 5;
+
+bool IsHandState(const std::string& s) {
+  return s == kNone || s == kNoznici || s == kGrabli || s == kShovel || s == kLeika ||
+         s == kMeshok || s == kKosilka;
+}
+
+}  // namespace
+
+void ControllItems::Register(TypeRegistry& r) {
+  r.Add<ControllItems>()
+      .Field("InHands", &ControllItems::InHands)
+      .Field("ThisRay", &ControllItems::ThisRay)
+      .Field("IsSwing", &ControllItems::IsSwing)
+      .Field("Nozhici", &ControllItems::Nozhici, Required)
+      .Field("NozniciTable", &ControllItems::NozniciTable, Required)
+      .Field("Grabli", &ControllItems::Grabli, Required)
+      .Field("GrabliTable", &ControllItems::GrabliTable, Required)
+      .Field("Lopata", &ControllItems::Lopata, Required)
+      .Field("LopataTable", &ControllItems::LopataTable, Required)
+      .Field("Leika", &ControllItems::Leika, Required)
+      .Field("LeikaTable", &ControllItems::LeikaTable, Required)
+      .Field("LeikaWaterFull", &ControllItems::LeikaWaterFull, Required)
+      .Field("ButtonLeika", &ControllItems::ButtonLeika, Required)
+      .Field("ButLopata", &ControllItems::ButLopata, Required)
+      .Field("Meshok", &ControllItems::Meshok, Required)
+      .Field("MeshokPrefab", &ControllItems::MeshokPrefab, Required)
+      .Field("Kosilka", &ControllItems::Kosilka, Required)
+      .Field("ParentKosilka", &ControllItems::ParentKosilka, Required)
+      .Field("BoxColliderKosilka", &ControllItems::BoxColliderKosilka, Required)
+      .Field("ButVzat", &ControllItems::ButVzat, Required)
+      .Field("ButOtpus", &ControllItems::ButOtpus, Required)
+      .Field("ButMus", &ControllItems::ButMus, Required)
+      .Field("ButtonRes", &ControllItems::ButtonRes, Required)
+      .Field("TextTake", &ControllItems::TextTake, Required)
+      .Field("TextZan", &ControllItems::TextZan, Required)
+      .Field("TextCutKust", &ControllItems::TextCutKust, Required)
+      .Field("TextSleep", &ControllItems::TextSleep, Required)
+      .Field("ParentSleep", &ControllItems::ParentSleep, Required)
+      .Field("ButtonSet", &ControllItems::ButtonSet, Required)
+      .Field("ButtonCancel", &ControllItems::ButtonCancel, Required)
+      .Field("RaycastTransform", &ControllItems::RaycastTransform, Required)
+      .Field("Distance", &ControllItems::Distance)
+      .Field("IgnoreLayers", &ControllItems::IgnoreLayers)
+      .Field("AnimtionNoz", &ControllItems::AnimtionNoz, Required)
+      .Field("ClipRes", &ControllItems::ClipRes)
+      .Field("PlayerChild", &ControllItems::PlayerChild, Required)
+      .Field("setVarOrvelSky", &ControllItems::setVarOrvelSky, Required)
+      .Field("HandsRoot", &ControllItems::HandsRoot)
+      .Field("SwingCheskObject", &ControllItems::SwingCheskObject)
+      .Field("Bat1CheskObject", &ControllItems::Bat1CheskObject)
+      .Field("Bat2CheskObject", &ControllItems::Bat2CheskObject)
+      .Field("FlowerObject1", &ControllItems::FlowerObject1)
+      .Field("FlowerObject2", &ControllItems::FlowerObject2)
+      .Field("FlowerObject3", &ControllItems::FlowerObject3)
+      .Field("FlowerObject4", &ControllItems::FlowerObject4)
+      .Field("FlowerObject5", &ControllItems::FlowerObject5)
+      .Field("BochkaObject", &ControllItems::BochkaObject)
+      .Property<bool>(
+          "GoRes", [](const ControllItems& c) { return c.GoRes; },
+          [](ControllItems& c, const bool& v) { c.GoRes = v; })
+      .Property<int>(
+          "sb", [](const ControllItems& c) { return c.sb; },
+          [](ControllItems& c, const int& v) { c.sb = v; })
+      .Op("ButtonVzat", &ControllItems::ButtonVzat)
+      .Op("ButtonOtpustit", &ControllItems::ButtonOtpustit)
+      .Op("OnButMus", &ControllItems::OnButMus)
+      .Op("OnButRes", &ControllItems::OnButRes)
+      .Op("GoSleep", &ControllItems::GoSleep)
+      .Op("OnSetPrefab", &ControllItems::OnSetPrefab)
+      .Validate([](const ControllItems& c) -> std::string {
+        if (!IsHandState(c.InHands))
+          return "InHands: \"" + c.InHands +
+                 "\" is not a hand state (None, Noznici, Grabli, Shovel, Leika, Meshok, "
+                 "Kosilka)";
+        if (!(c.Distance > 0)) return "Distance: the ray needs a length above 0";
+        for (int l : c.IgnoreLayers)
+          if (l < 0 || l > 31) return "IgnoreLayers: layers are 0..31, got " + std::to_string(l);
+        if (auto* a = c.AnimtionNoz.get(); a && !a->FindClip(c.ClipRes))
+          return "ClipRes: the scissors' AnimationPlayer has no clip named \"" + c.ClipRes + "\"";
+        return {};
+      });
+}
+
+std::string ControllItems::HandForTag(const std::string& tag) {
+  if (tag == kTable) return kNoznici;
+  if (tag == kGrabli || tag == kShovel || tag == kLeika || tag == kMeshok || tag == kKosilka)
+    return tag;
+  return {};
+}
+
+SleepPlayer* ControllItems::sleepPlayer() const {
+  return object().GetComponent<SleepPlayer>();
+}
+
+FirstPersonController* ControllItems::controller() const {
+  return object().GetComponent<FirstPersonController>();
+}
+
+float ControllItems::Fatigue() const {
+  const SleepPlayer* sp = sleepPlayer();
+  return sp ? sp->Sleep : 0.0f;
+}
+
+void ControllItems::SetJumpForce(float f) {
+  if (auto* fpc = controller()) fpc->jumpForce = f;
+}
+
+// --- Start ---------------------------------------------------------------------
+
+void ControllItems::Start() {
+  if (stored::Int(engine().store(), keys::YesSave) == 0) sb = 1;
+  if (!sleepPlayer())
+    Log::Write("ControllItems on \"" + object().Path() +
+               "\": no SleepPlayer on the same object; fatigue reads 0 and score is not paid");
+  if (!controller())
+    Log::Write("ControllItems on \"" + object().Path() +
+               "\": no FirstPersonController on the same object; jump force is left alone");
+  if (SceneObject* hands = HandsRoot.get()) {
+    if (SceneObject* cam = RaycastTransform.get()) hands->SetParent(cam, false);
+  }
+  ApplyStartHand();
+}
+
+// The scene may start the player with another item than the scissors: the
+// in-hand models and the buttons that go with the held item follow InHands.
+void ControllItems::ApplyStartHand() {
+  SetShown(Nozhici, InHands == kNoznici);
+  SetShown(Grabli, InHands == kGrabli);
+  SetShown(Lopata, InHands == kShovel);
+  SetShown(ButLopata, InHands == kShovel);
+  SetShown(Leika, InHands == kLeika);
+  SetShown(ButtonLeika, InHands == kLeika);
+  SetShown(LeikaWaterFull, InHands == kLeika);
+  SetShown(Meshok, InHands == kMeshok);
+  SetShown(ButOtpus, InHands == kMeshok || InHands == kKosilka);
+  if (InHands == kNoznici) SetShown(NozniciTable, false);
+  if (InHands == kGrabli) SetShown(GrabliTable, false);
+  if (InHands == kShovel) SetShown(LopataTable, false);
+  if (InHands == kLeika) SetShown(LeikaTable, false);
+  if (InHands == kKosilka) MountMower();
+}
+
+// --- Per frame -------------------------------------------------------------------
+
+bool ControllItems::AnyPreviewShown(bool withBarrel) const {
+  return IsShown(SwingCheskObject) || IsShown(Bat1CheskObject) || IsShown(Bat2CheskObject) ||
+         IsShown(FlowerObject1) || IsShown(FlowerObject2) || IsShown(FlowerObject3) ||
+         IsShown(FlowerObject4) || IsShown(FlowerObject5) || (withBarrel && IsShown(BochkaObject));
+}
+
+void ControllItems::Update() {
+  const float dt = time().deltaTime;
+  SleepPlayer* sp = sleepPlayer();
+
+  // 1. Riding a swing rests the player: fatigue falls 0.2 per second.
+  if (IsSwing && sp && sp->Sleep > 0) sp->Sleep = sp->Sleep + dt / -5.0f;
+
+  // 2. Place and cancel buttons follow the placement previews.
+  const bool placing = AnyPreviewShown(true);
+  SetShown(ButtonSet, placing);
+  SetShown(ButtonCancel, placing);
+
+  // 3. No jumping with a load.
+  if (InHands == kMeshok || InHands == kGrabli || InHands == kKosilka) SetJumpForce(0);
+
+  // 4. A bush cut completes once the scissors' clip has ended.
+  if (GoRes && !(AnimtionNoz && AnimtionNoz->IsPlaying())) CompleteCut();
+
+  // 5-9. Keys, on the prompts the previous frame's ray left. F is tested twice
+  // (cut, then take) so one press can do both.
+  const Input& in = input();
+  if (in.GetKeyDown("R") && IsShown(ButtonCancel)) OnSetPrefab();
+  if (in.GetKeyDown("F") && IsShown(ButtonRes)) OnButRes();
+  if (in.GetKeyDown("H") && IsShown(ButtonCancel))
+    CallByName(&object(), "the player object", "ShopControll", "OnCancelBuy");
+  if (in.GetKeyDown("F") && IsShown(ButVzat)) ButtonVzat();
+  if (in.GetKeyDown("G") && IsShown(ButOtpus)) ButtonOtpustit();
+
+  // 10. The ray for the next frame, and the prompts it decides.
+  CastRay();
+  UpdatePrompts();
+}
+
+void ControllItems::CompleteCut() {
+  GoRes = false;
+  SceneObject* part = KustEmpty.get();
+  Kust* kust = part && part->parent() ? part->parent()->GetComponent<Kust>() : nullptr;
+  if (!kust) {
+    Log::Write(part ? "bush cut: \"" + part->Path() + "\" has no Kust on its parent; nothing cut"
+                    : std::string("bush cut: the aimed bush is gone; nothing cut"));
+    return;
+  }
+  kust->OnDisableKust();
+  if (SleepPlayer* sp = sleepPlayer()) {
+    sp->Score += 1;
+    sp->Sleep += 2;
+  }
+  OpenPrompt(1);
+}
+
+void ControllItems::CastRay() {
+  hitObject_.reset();
+  hitCollider_.reset();
+  SceneObject* from = RaycastTransform.get();
+  PhysicsWorld* world = PhysicsWorld::Of(engine());
+  if (!from || !world) return;
+  uint32_t mask = kAllLayers;
+  for (int l : IgnoreLayers)
+    if (l >= 0 && l <= 31) mask &= ~(1u << l);
+  RaycastHit hit;
+  // Triggers count: the overgrown part of a bush and the waiting truck are
+  // trigger volumes that the player aims at.
+  if (world->Raycast(from->position(), from->forward(), Distance, hit, mask, true)) {
+    hitObject_ = Handle<SceneObject>(hit.object);
+    hitCollider_ = Handle<Collider>(hit.collider);
+  }
+}
+
+void ControllItems::UpdatePrompts() {
+  SceneObject* hit = hitObject_.get();
+  if (!hit) {
+    SetShown(ButMus, false);
+    SetShown(ButVzat, false);
+    SetShown(ButtonRes, false);
+    SetShown(TextCutKust, false);
+    SetShown(TextTake, false);
+    SetShown(TextZan, false);
+    SetShown(TextSleep, false);
+    return;
+  }
+  // While a swing, trampoline or flower is being placed the prompts stand still.
+  if (AnyPreviewShown(false)) return;
+  if (Fatigue() < kTiredAt)
+    PromptsRested(hit->tag());
+  else
+    PromptsTired(hit->tag());
+}
+
+void ControllItems::PromptsRested(const std::string& tag) {
+  if (tag == kGrass) {
+    KustEmpty = hitObject_;
+    const bool scissors = InHands == kNoznici;
+    SetShown(TextCutKust, scissors);
+    SetShown(ButtonRes, scissors);
+  } else {
+    SetShown(ButtonRes, false);
+    SetShown(TextCutKust, false);
+  }
+  if (tag == kSwing) {
+    ThisRay = kSwing;
+    KachelEmpry = hitObject_;
+    if (InHands == kNone || InHands == kNoznici) SetShown(ButVzat, !IsSwing);
+    return;
+  }
+  if (tag == kTruck) {
+    ThisRay = kTruck;
+    SetShown(ButMus, InHands == kMeshok);
+    return;
+  }
+  const std::string hand = HandForTag(tag);
+  if (!hand.empty()) {
+    if (InHands == kNone) {
+      SetShown(TextZan, false);
+      SetShown(TextTake, true);
+    } else if (InHands != hand) {
+      SetShown(TextZan, true);
+    } else {
+      SetShown(TextTake, false);
+    }
+    ThisRay = tag;
+    SetShown(ButVzat, true);
+    return;
+  }
+  SetShown(ButVzat, false);
+  SetShown(TextTake, false);
+  SetShown(TextZan, false);
+}
+
+// A tired player can only put the rake or the scissors back; the hint says why
+// nothing else can be taken.
+void ControllItems::PromptsTired(const std::string& tag) {
+  if (tag == kGrass) {
+    if (InHands == kNoznici) SetShown(TextSleep, true);
+  } else if (tag == kGrabli) {
+    if (InHands == kNone) SetShown(TextSleep, true);
+    if (InHands == kGrabli) {
+      ThisRay = kGrabli;
+      SetShown(ButVzat, true);
+    }
+  } else if (tag == kMeshok || tag == kKosilka) {
+    if (InHands == kNone) SetShown(TextSleep, true);
+  } else if (tag == kTable) {
+    if (InHands == kNone) SetShown(TextSleep, true);
+    if (InHands == kNoznici) {
+      ThisRay = kTable;
+      SetShown(ButVzat, true);
+    }
+  } else {
+    SetShown(TextSleep, false);
+  }
+}
+
+// --- Operations ----------------------------------------------------------------------
+
+void ControllItems::ButtonVzat() {
+  if (ThisRay == kSwing && (InHands == kNone || InHands == kNoznici)) {
+    SceneObject* swing = KachelEmpry.get();
+    GetVar* var = swing ? swing->GetComponent<GetVar>() : nullptr;
+    auto* anim = swing ? swing->GetComponent<AnimationPlayer>() : nullptr;
+    if (!var || !anim) {
+      Log::Write(swing ? "swing \"" + swing->Path() + "\" has no GetVar or AnimationPlayer"
+                       : std::string("the aimed swing is gone"));
+      return;
+    }
+    SetShown(var->CameraSwing, true);
+    anim->Play(var->ClipSwing);
+    SetShown(PlayerChild, false);
+    SetShown(ButOtpus, true);
+    SetShown(ButVzat, false);
+    IsSwing = true;
+    return;
+  }
+  if (ThisRay == kTable) {
+    if (InHands == kNoznici) {
+      OpenPrompt(2);
+      SetShown(Nozhici, false);
+      SetShown(NozniciTable, true);
+      SetJumpForce(kJumpForce);
+      InHands = kNone;
+    } else if (InHands == kNone) {
+      SetShown(Nozhici, true);
+      SetShown(NozniciTable, false);
+      SetJumpForce(kJumpForce);
+      InHands = kNoznici;
+    }
+    return;
+  }
+  if (ThisRay == kGrabli) {
+    if (InHands == kGrabli) {
+      SetShown(Grabli, false);
+      SetShown(GrabliTable, true);
+      SetJumpForce(kJumpForce);
+      InHands = kNone;
+      OpenPrompt(6);
+    } else if (InHands == kNone) {
+      SetShown(Grabli, true);
+      SetShown(GrabliTable, false);
+      InHands = kGrabli;
+      OpenPrompt(5);
+    }
+    return;
+  }
+  if (ThisRay == kShovel) {
+    if (InHands == kShovel) {
+      SetShown(ButLopata, false);
+      SetShown(Lopata, false);
+      SetShown(LopataTable, true);
+      SetJumpForce(kJumpForce);
+      InHands = kNone;
+    } else if (InHands == kNone) {
+      SetShown(ButLopata, true);
+      SetShown(Lopata, true);
+      SetShown(LopataTable, false);
+      InHands = kShovel;
+    }
+    return;
+  }
+  if (ThisRay == kLeika) {
+    if (InHands == kLeika) {
+      SetShown(LeikaWaterFull, false);
+      SetShown(ButtonLeika, false);
+      SetShown(Leika, false);
+      SetShown(LeikaTable, true);
+      SetJumpForce(kJumpForce);
+      InHands = kNone;
+    } else if (InHands == kNone) {
+      SetShown(LeikaWaterFull, true);
+      SetShown(ButtonLeika, true);
+      SetShown(Leika, true);
+      SetShown(LeikaTable, false);
+      InHands = kLeika;
+    }
+    return;
+  }
+  if (ThisRay == kMeshok && InHands == kNone) {
+    // Only a loose bag may be picked up: the last ray may have moved on to
+    // something else (a swing, a rack) since the take button was shown, and
+    // that must never be removed in the bag's place.
+    Collider* c = hitCollider_.get();
+    SceneObject* bag = c ? &c->object() : nullptr;
+    if (!bag || !bag->CompareTag(kMeshok) || bag->removalPending()) return;
+    SetShown(Meshok, true);
+    engine().Destroy(bag);
+    hitObject_.reset();
+    hitCollider_.reset();
+    SetShown(ButOtpus, true);
+    InHands = kMeshok;
+    OpenPrompt(7);
+    return;
+  }
+  if (ThisRay == kKosilka && InHands == kNone) {
+    MountMower();
+    SetShown(ButOtpus, true);
+    InHands = kKosilka;
+    OpenPrompt(3);
+  }
+}
+
+void ControllItems::MountMower() {
+  SceneObject* mower = Kosilka.get();
+  SceneObject* mount = ParentKosilka.get();
+  if (!mower || !mount) {
+    Log::Write("ControllItems: the mower or its mount point is gone; the mower stays put");
+    return;
+  }
+  mower->SetParent(mount, false);
+  mower->SetLocalPosition(Vec3(0));
+  mower->SetLocalEulerAngles(Vec3(0));
+  if (auto* box = BoxColliderKosilka.get()) box->SetEnabled(false);
+}
+
+void ControllItems::ButtonOtpustit() {
+  if (IsSwing && (InHands == kNone || InHands == kNoznici)) {
+    SetShown(PlayerChild, true);
+    SceneObject* swing = KachelEmpry.get();
+    if (GetVar* var = swing ? swing->GetComponent<GetVar>() : nullptr) {
+      SetShown(var->CameraSwing, false);
+      if (auto* anim = swing->GetComponent<AnimationPlayer>()) anim->Play(var->ClipIdle);
+    }
+    SetShown(ButOtpus, false);
+    SetShown(ButVzat, false);
+    IsSwing = false;
+    Log::Write("受伤没东西或者有Noznici");
+  }
+  if (InHands == kMeshok) {
+    SetShown(Meshok, false);
+    if (SceneObject* prefab = MeshokPrefab.get()) {
+      const SceneObject* held = Meshok.get();
+      const Vec3 pos = held ? held->position() : object().position();
+      const Quat rot = held ? held->rotation() : object().rotation();
+      SceneObject* bag = engine().Instantiate(*prefab, pos, rot);
+      bag->SetActive(true);  // the template itself is kept hidden
+    } else {
+      Log::Write("ControllItems: MeshokPrefab is gone; the dropped bag is lost");
+    }
+    SetJumpForce(kJumpForce);
+    InHands = kNone;
+    SetShown(ButOtpus, false);
+    OpenPrompt(8);
+    Log::Write("手上有Meshok");
+  }
+  if (InHands == kKosilka) {
+    if (SceneObject* mower = Kosilka.get()) mower->SetParent(nullptr, true);
+    SetJumpForce(kJumpForce);
+    if (auto* box = BoxColliderKosilka.get()) box->SetEnabled(true);
+    InHands = kNone;
+    SetShown(ButOtpus, false);
+    OpenPrompt(4);
+    Log::Write("手上有Kosilka");
+  }
+}
+
+void ControllItems::OnButMus() {
+  if (ThisRay != kTruck || InHands != kMeshok) return;
+  if (SleepPlayer* sp = sleepPlayer()) sp->Score += 2;
+  SetShown(Meshok, false);
+  SetShown(ButVzat, false);
+  SetShown(ButOtpus, false);
+  SetJumpForce(kJumpForce);
+  InHands = kNone;
+  OpenPrompt(8);
+}
+
+void ControllItems::OnButRes() {
+  AnimationPlayer* anim = AnimtionNoz.get();
+  if (!anim) {
+    Log::Write("ControllItems: the scissors' AnimationPlayer is gone; no cut");
+    return;
+  }
+  if (auto* sound = anim->object().GetComponent<AudioSource>())
+    sound->Play();
+  else
+    Log::Write("ControllItems: no AudioSource on \"" + anim->object().Path() +
+               "\"; the cut is silent");
+  anim->SetClip(ClipRes);
+  anim->Play();
+  GoRes = true;
+}
+
+void ControllItems::GoSleep() {
+  CallByName(engine().Find("SAVE_LOAD_GAME"), "the object \"SAVE_LOAD_GAME\"", "SaveAndLoadGame",
+             "OnSaveGame");
+  if (SleepPlayer* sp = sleepPlayer()) sp->GoSleep = true;
+  SetShown(ParentSleep, false);
+  if (SetVarOrvelSky* clock = setVarOrvelSky.get()) {
+    clock->StartSleep();
+    clock->SpeedTime = 120;
+  } else {
+    Log::Write("ControllItems: the game clock is gone; the night does not pass");
+  }
+}
+
+void ControllItems::OnSetPrefab() {
+  Log::Write("ControllItems: placing bought objects is not available in this build");
+}
+
+// --- Bed trigger --------------------------------------------------------------------
+
+void ControllItems::OnTriggerEnter(const TriggerContact& contact) {
+  if (!contact.other || !contact.other->CompareTag(kSaveTrig) || sb != 1) return;
+  Component* ad = engine().FindComponentByType("AdEmpty");
+  CallByName(ad ? &ad->object() : nullptr, "the ad facade", "AdEmpty", "ADShowChaPing");
+  Log::Write("弹出保存游戏进度界面");
+  SetShown(ParentSleep, true);
+}
+
+void ControllItems::OnTriggerExit(const TriggerContact& contact) {
+  if (!contact.other || !contact.other->CompareTag(kSaveTrig)) return;
+  sb = 1;
+  SetShown(ParentSleep, false);
+}
+
+// --- Helpers --------------------------------------------------------------------------
+
+void ControllItems::OpenPrompt(int num) {
+  if (stored::Int(engine().store(), keys::Tut) != 0) return;
+  SceneObject* player = engine().Find("Player");
+  Training* training = player ? player->GetComponent<Training>() : nullptr;
+  if (!training) {
+    Log::Write("tutorial prompt " + std::to_string(num) +
+               " not shown: no Training on an object named \"Player\"");
+    return;
+  }
+  training->OpenTutor(num);
+}
+
+void ControllItems::CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,
+                               const std::string& op) {
+  Component* target = on ? on->GetComponentByType(type) : nullptr;
+  if (!target) {
+    Log::Write(type + "." + op + " not called: " +
+               (on ? onWhat + " has no " + type : onWhat + " is not in the scene"));
+    return;
+  }
+  const auto* reg = dynamic_cast<const TypeRegistry*>(engine().componentTypes());
+  const TypeInfo* info = (reg ? reg : &Registry())->Find(type);
+  const OperationInfo* call = info ? info->operation(op) : nullptr;
+  if (!call) {
+    Log::Write(type + "." + op + " not called: " + type + " has no operation " + op);
+    return;
+  }
+  const std::string err = call->call(*target, Json());
+  if (!err.empty()) Log::Write(type + "." + op + " failed: " + err);
+}
+
+}  // namespace yw

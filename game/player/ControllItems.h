@@ -1,0 +1,131 @@
+#pragma once
+// The held-item controller on the player object: what the player holds, which
+// tool can be taken or put back, which on-screen buttons and hints are shown,
+// and what the keys F, G, R and H and the buttons do.
+//
+// Every frame it casts one ray along the view (RaycastTransform's forward
+// axis). The tag of what it hits decides the prompts for the NEXT frame: keys
+// and buttons always act on the prompts, ThisRay and hit that the previous
+// frame's ray left behind.
+//
+// Hand state InHands: "None" is the hub; from it the player takes exactly one
+// of "Noznici" (the table), "Grabli", "Shovel", "Leika" (their racks),
+// "Meshok" (a loose bag) or "Kosilka" (the mower). Tools go back only at their
+// own rack; the bag is dropped or thrown into the truck; the mower is released.
+//
+// It also rides swings, completes bush cuts when the scissors' clip ends,
+// opens the sleep-and-save panel at the bed's trigger ("SaveTrig") and starts
+// the night's sleep.
+#include <string>
+#include <vector>
+
+#include "platform/scenefile/TypeRegistry.h"
+
+namespace yw {
+
+class AnimationPlayer;
+class BoxCollider;
+class Collider;
+class SetVarOrvelSky;
+class SleepPlayer;
+class FirstPersonController;
+
+class ControllItems : public Component {
+ public:
+  static constexpr const char* kTypeName = "ControllItems";
+  static void Register(TypeRegistry& r);
+
+  // --- State ----------------------------------------------------------------
+  std::string InHands = "Noznici";  // what the player holds (see above)
+  std::string ThisRay;              // the tag last accepted as a take, ride or truck target
+  bool IsSwing = false;             // riding a swing
+
+  // --- Tools: in hand and at their racks --------------------------------------
+  Handle<SceneObject> Nozhici, NozniciTable;   // scissors in hand / on the table
+  Handle<SceneObject> Grabli, GrabliTable;     // rake in hand / on its rack
+  Handle<SceneObject> Lopata, LopataTable;     // shovel in hand / on its rack
+  Handle<SceneObject> Leika, LeikaTable;       // watering can in hand / on its rack
+  Handle<SceneObject> LeikaWaterFull;          // the can's water gauge
+  Handle<SceneObject> ButtonLeika, ButLopata;  // use buttons of the can and the shovel
+  Handle<SceneObject> Meshok;                  // the bag in hand
+  Handle<SceneObject> MeshokPrefab;            // a loose bag, copied where one is dropped
+  Handle<SceneObject> Kosilka;                 // the lawn mower
+  Handle<SceneObject> ParentKosilka;           // mount point carrying the held mower
+  Handle<BoxCollider> BoxColliderKosilka;      // the mower's solid collider; off while held
+
+  // --- Buttons, hints and panels ------------------------------------------------
+  Handle<SceneObject> ButVzat, ButOtpus, ButMus, ButtonRes;
+  Handle<SceneObject> TextTake, TextZan, TextCutKust, TextSleep;
+  Handle<SceneObject> ParentSleep;  // sleep-and-save panel
+  Handle<SceneObject> ButtonSet, ButtonCancel;
+
+  // --- View, scissors, clock ----------------------------------------------------
+  Handle<SceneObject> RaycastTransform;  // ray origin and direction (the camera)
+  float Distance = 3;                    // ray length
+  std::vector<int> IgnoreLayers{2};      // collider layers the ray passes through
+  Handle<AnimationPlayer> AnimtionNoz;   // scissors' animation; its object has the cut sound
+  std::string ClipRes = "Cut";           // the cutting clip of AnimtionNoz
+  Handle<SceneObject> PlayerChild;       // body and camera child, hidden while riding
+  Handle<SetVarOrvelSky> setVarOrvelSky;
+  // In-hand models' holder, moved under RaycastTransform at start (keeping its
+  // local pose) so the models follow the view. May be empty.
+  Handle<SceneObject> HandsRoot;
+
+  // --- Placement previews (bought objects) ------------------------------------------
+  Handle<SceneObject> SwingCheskObject, Bat1CheskObject, Bat2CheskObject;
+  Handle<SceneObject> FlowerObject1, FlowerObject2, FlowerObject3, FlowerObject4, FlowerObject5;
+  Handle<SceneObject> BochkaObject;
+
+  // --- Operations -----------------------------------------------------------------
+  void ButtonVzat();      // take or put back the aimed item, board the aimed swing
+  void ButtonOtpustit();  // get off the swing, drop the bag, release the mower
+  void OnButMus();        // throw the carried bag into the garbage truck
+  void OnButRes();        // start cutting the aimed bush
+  void GoSleep();         // save the yard and start the night's sleep
+  void OnSetPrefab();     // place the previewed bought object
+
+  // Run-time state, for tests and reports.
+  bool goRes() const { return GoRes; }
+  int sbArmed() const { return sb; }
+  SceneObject* hitObject() const { return hitObject_.get(); }
+  SceneObject* kustEmpty() const { return KustEmpty.get(); }
+  SceneObject* kachelEmpry() const { return KachelEmpry.get(); }
+
+  // The hand state a take target gives: "Noznici" for "Table", the tag itself
+  // for the other racks and loose items, "" for anything else.
+  static std::string HandForTag(const std::string& tag);
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(const TriggerContact& contact) override;
+  void OnTriggerExit(const TriggerContact& contact) override;
+
+ private:
+  void CastRay();
+  void UpdatePrompts();
+  void PromptsRested(const std::string& tag);
+  void PromptsTired(const std::string& tag);
+  void CompleteCut();
+  void ApplyStartHand();
+  void MountMower();
+  bool AnyPreviewShown(bool withBarrel) const;
+  void SetJumpForce(float f);
+  void OpenPrompt(int num);
+  // Calls a registered operation of a component that may not be there; logs
+  // one line naming what was missing instead.
+  void CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,
+                  const std::string& op);
+  SleepPlayer* sleepPlayer() const;
+  FirstPersonController* controller() const;
+  float Fatigue() const;
+
+  // The last ray's hit: held as handles, so a hit object removed since reads none.
+  Handle<SceneObject> hitObject_;
+  Handle<Collider> hitCollider_;
+  Handle<SceneObject> KustEmpty;    // the bush part last aimed at ("grass")
+  Handle<SceneObject> KachelEmpry;  // the swing last aimed at
+  bool GoRes = false;               // a bush cut is under way
+  int sb = 0;                       // 1 = the bed's save trigger is armed
+};
+
+}  // namespace yw
