@@ -1,16 +1,184 @@
 #include "platform/physics/FirstPersonController.h"
 
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace yw {
+
+namespace {
+constexpr float kSkin = 0.01f;            // gap kept between the body and what it touches
+constexpr float kWalkableNormalY = 0.7f;  // ground up to about 45 degrees is walkable
+constexpr float kStickSpeed = 1.0f;       // downward speed that keeps a grounded body grounded
+constexpr int kSlideIterations = 4;
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+// --- CharacterBody ---------------------------------------------------------------
+
+CharacterBody::CharacterBody() : order_(NextPhysicsOrder()) {}
 
 void CharacterBody::Register(TypeRegistry& r) {
   r.Add<CharacterBody>()
       .Field("center", &CharacterBody::center)
       .Field("radius", &CharacterBody::radius)
       .Field("height", &CharacterBody::height)
-      .Field("stepOffset", &CharacterBody::stepOffset);
+      .Field("stepOffset", &CharacterBody::stepOffset)
+      .Validate([](const CharacterBody& b) {
+        if (!(b.radius > 0)) return std::string("radius: must be above 0");
+        if (b.height < 0) return std::string("height: must not be negative");
+        if (b.stepOffset < 0) return std::string("stepOffset: must not be negative");
+        return std::string();
+      });
 }
+
+Vec3 CharacterBody::WorldCenter() const {
+  return object().TransformPoint(center);
+}
+
+float CharacterBody::WorldRadius() const {
+  const Vec3 s = glm::abs(object().lossyScale());
+  return glm::max(std::abs(radius) * glm::max(s.x, s.z), 1e-3f);
+}
+
+float CharacterBody::WorldHeight() const {
+  return glm::max(std::abs(height * object().lossyScale().y), 2 * WorldRadius());
+}
+
+void CharacterBody::OnShown() {
+  if (auto* w = PhysicsWorld::Of(engine())) w->Add(this);
+}
+
+void CharacterBody::OnHidden() {
+  if (auto* w = PhysicsWorld::Of(engine())) w->Remove(this);
+}
+
+namespace {
+
+// Moves `pos` along `delta`, sliding along what it meets. With horizontalOnly
+// the slide stays level (walls push sideways, never up or down).
+Vec3 Slide(const PhysicsWorld& w, Vec3 pos, Vec3 delta, float r, float h, bool horizontalOnly,
+           int& flags) {
+  const Vec3 wanted = delta;
+  for (int i = 0; i < kSlideIterations; ++i) {
+    const float dist = glm::length(delta);
+    if (dist < 1e-6f) break;
+    const Vec3 dir = delta / dist;
+    SweepHit hit;
+    if (!w.SweepCapsule(pos, pos + delta, r, h, hit)) {
+      pos += delta;
+      break;
+    }
+    // Stop short so that the gap to the surface (along its normal) is kSkin.
+    const float facing = glm::max(-glm::dot(dir, hit.normal), 0.1f);
+    const float travel = glm::max(0.f, hit.fraction * dist - kSkin / facing);
+    pos += dir * travel;
+    if (hit.normal.y > kWalkableNormalY)
+      flags |= CharacterBody::Below;
+    else if (hit.normal.y < -kWalkableNormalY)
+      flags |= CharacterBody::Above;
+    else
+      flags |= CharacterBody::Sides;
+    Vec3 n = hit.normal;
+    if (horizontalOnly) {
+      n.y = 0;
+      if (glm::length(n) < 1e-3f) break;
+    }
+    n = glm::normalize(n);
+    const Vec3 rest = dir * (dist - travel);
+    delta = rest - n * glm::dot(rest, n);
+    if (horizontalOnly) delta.y = 0;
+    if (glm::dot(delta, wanted) <= 0) break;  // never slide back the way it came
+  }
+  return pos;
+}
+
+// Moves straight up or down by at most `amount`; returns how far it went.
+float Vertical(const PhysicsWorld& w, Vec3& pos, float amount, float r, float h, SweepHit& hit,
+               bool& blocked) {
+  blocked = false;
+  if (std::abs(amount) < 1e-7f) return 0;
+  if (!w.SweepCapsule(pos, pos + Vec3(0, amount, 0), r, h, hit)) {
+    pos.y += amount;
+    return std::abs(amount);
+  }
+  blocked = true;
+  const float facing = glm::max(std::abs(hit.normal.y), 0.1f);
+  const float travel = glm::max(0.f, hit.fraction * std::abs(amount) - kSkin / facing);
+  pos.y += amount > 0 ? travel : -travel;
+  return travel;
+}
+
+}  // namespace
+
+int CharacterBody::Move(const Vec3& motion) {
+  flags_ = None;
+  if (!Finite(motion)) {
+    Log::Write("CharacterBody on \"" + object().Path() + "\": ignored a move that is not a number");
+    return flags_;
+  }
+  PhysicsWorld* w = PhysicsWorld::Of(engine());
+  if (!w || !isActiveAndEnabled()) {
+    object().SetPosition(object().position() + motion);
+    grounded_ = false;
+    return flags_;
+  }
+  const float r = WorldRadius(), h = WorldHeight();
+  const Vec3 start = WorldCenter();
+  Vec3 pos = start + w->Depenetration(start, r, h);
+
+  const Vec3 along(motion.x, 0, motion.z);
+  const bool walking = glm::length(along) > 1e-6f;
+  // While grounded, a level move first rises by the step height, then comes
+  // back down onto whatever it reached: that climbs steps and follows stairs down.
+  const float step = grounded_ && walking && motion.y <= 0 ? stepOffset : 0;
+
+  SweepHit hit;
+  bool blocked = false;
+  const float rise = Vertical(*w, pos, glm::max(motion.y, 0.f) + step, r, h, hit, blocked);
+  if (blocked && motion.y > 0) flags_ |= Above;
+
+  pos = Slide(*w, pos, along, r, h, true, flags_);
+
+  if (motion.y <= 0) {
+    const float fall = -motion.y;
+    const float drop = rise + fall;  // where the move ends when nothing is below
+    const float reach = drop + step;
+    if (reach > 0) {
+      Vec3 probe = pos;
+      const float went = Vertical(*w, probe, -reach, r, h, hit, blocked);
+      if (!blocked) {
+        pos.y -= drop;
+      } else if (hit.normal.y > kWalkableNormalY) {
+        pos = probe;
+        flags_ |= Below;
+      } else {
+        // Too steep to stand on: slide down along it.
+        pos = probe;
+        flags_ |= Sides;
+        const float left = drop - went;
+        if (left > 0) {
+          const Vec3 n = hit.normal;
+          Vec3 d(0, -left, 0);
+          d -= n * glm::dot(d, n);
+          pos = Slide(*w, pos, d, r, h, false, flags_);
+        }
+      }
+    }
+  }
+  grounded_ = (flags_ & Below) != 0;
+  object().SetPosition(object().position() + (pos - start));
+  return flags_;
+}
+
+// --- FirstPersonController -----------------------------------------------------
 
 void FirstPersonController::Register(TypeRegistry& r) {
   r.Add<FirstPersonController>()
@@ -21,7 +189,52 @@ void FirstPersonController::Register(TypeRegistry& r) {
       .Field("camera", &FirstPersonController::camera);
 }
 
-void FirstPersonController::Teleport(const Vec3& p) { object().SetPosition(p); }
+void FirstPersonController::Teleport(const Vec3& p) {
+  object().SetPosition(p);
+  verticalSpeed_ = 0;
+  // A zero move settles the body where it landed (out of walls, not grounded).
+  if (auto* body = object().GetComponent<CharacterBody>()) body->Move(Vec3(0));
+}
+
+Vec2 FirstPersonController::MoveInput() const {
+  const Input& in = input();
+  Vec2 v(0);
+  if (in.GetKey("W") || in.GetKey("Up")) v.y += 1;
+  if (in.GetKey("S") || in.GetKey("Down")) v.y -= 1;
+  if (in.GetKey("D") || in.GetKey("Right")) v.x += 1;
+  if (in.GetKey("A") || in.GetKey("Left")) v.x -= 1;
+  v.x += in.GetAxis("Horizontal");
+  v.y += in.GetAxis("Vertical");
+  v = glm::clamp(v, Vec2(-1), Vec2(1));
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return Vec2(0);
+  const float len = glm::length(v);
+  return len > 1 ? v / len : v;
+}
+
+void FirstPersonController::Update() {
+  auto* body = object().GetComponent<CharacterBody>();
+  if (!body) return;
+  const float dt = time().deltaTime;
+  if (!(dt > 0)) return;
+
+  const Vec2 in = movementEnabled ? MoveInput() : Vec2(0);
+  Vec3 fwd = object().forward();
+  fwd.y = 0;
+  fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : Vec3(0, 0, 1);
+  const Vec3 right(fwd.z, 0, -fwd.x);
+  const Vec3 walk = (right * in.x + fwd * in.y) * walkSpeed;
+
+  if (body->isGrounded() && verticalSpeed_ < 0) verticalSpeed_ = -kStickSpeed;
+  if (movementEnabled && body->isGrounded() && jumpForce > 0 && input().GetKeyDown("Space"))
+    verticalSpeed_ = jumpForce;
+  verticalSpeed_ -= gravity * dt;
+
+  const int flags = body->Move((walk + Vec3(0, verticalSpeed_, 0)) * dt);
+  if ((flags & CharacterBody::Above) && verticalSpeed_ > 0) verticalSpeed_ = 0;
+  if ((flags & CharacterBody::Below) && verticalSpeed_ < 0) verticalSpeed_ = -kStickSpeed;
+}
+
+// --- MouseLook -----------------------------------------------------------------
 
 void MouseLook::Register(TypeRegistry& r) {
   r.Add<MouseLook>()
@@ -31,9 +244,26 @@ void MouseLook::Register(TypeRegistry& r) {
       .Field("camera", &MouseLook::camera);
 }
 
+void MouseLook::OnCreated() {
+  yaw_ = object().localEulerAngles().y;
+  if (auto* cam = camera.get()) {
+    float p = cam->localEulerAngles().x;
+    pitch_ = p > 180 ? p - 360 : p;
+  }
+}
+
+void MouseLook::Update() {
+  const float dx = input().GetAxis("Mouse X"), dy = input().GetAxis("Mouse Y");
+  if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+  SetView(yaw_ + dx * lookSensitivity, pitch_ - dy * lookSensitivity);
+}
+
 void MouseLook::SetView(float yaw, float pitch) {
-  yaw_ = yaw;
-  pitch_ = glm::clamp(pitch, minPitch, maxPitch);
+  if (!std::isfinite(yaw) || !std::isfinite(pitch)) return;
+  yaw_ = std::fmod(yaw, 360.f);
+  if (yaw_ < 0) yaw_ += 360;
+  const float lo = glm::min(minPitch, maxPitch), hi = glm::max(minPitch, maxPitch);
+  pitch_ = glm::clamp(pitch, lo, hi);
   object().SetLocalEulerAngles(Vec3(0, yaw_, 0));
   if (auto* cam = camera.get()) cam->SetLocalEulerAngles(Vec3(pitch_, 0, 0));
 }

@@ -4,6 +4,13 @@
 //   FirstPersonController walks the body (walk speed, jump force, movement switch).
 //   MouseLook             turns the view: yaw turns the body, pitch the camera child;
 //                         its own on/off switch is the component's enabled flag.
+//
+// The body is an upright capsule of total `height` (caps included) whose centre
+// is `center` turned by the object's rotation; it touches trigger volumes like
+// a collider (reports name the CharacterBody as the collider), is never hit by
+// rays, and is moved only through Move, which slides it along solid colliders.
+#include <cstdint>
+
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -13,10 +20,37 @@ class CharacterBody : public Component {
   static constexpr const char* kTypeName = "CharacterBody";
   static void Register(TypeRegistry& r);
 
+  CharacterBody();
+
   Vec3 center{0, 0.9f, 0};  // capsule centre in the object's local space
   float radius = 0.35f;
   float height = 1.8f;
   float stepOffset = 0.3f;  // steps up to this height are climbed
+
+  // What the last Move touched.
+  enum CollisionFlags { None = 0, Sides = 1, Above = 2, Below = 4 };
+
+  // Moves the object by `motion` (world units) with collisions: solid colliders
+  // stop it and it slides along them; while grounded, horizontal motion climbs
+  // steps up to stepOffset. Without a physics world it moves freely. Returns
+  // the CollisionFlags touched.
+  int Move(const Vec3& motion);
+  // Standing on walkable ground after the last Move.
+  bool isGrounded() const { return grounded_; }
+  int collisionFlags() const { return flags_; }
+  // The capsule's world centre, radius and total height (scale applied).
+  Vec3 WorldCenter() const;
+  float WorldRadius() const;
+  float WorldHeight() const;
+  uint64_t creationOrder() const { return order_; }
+
+  void OnShown() override;
+  void OnHidden() override;
+
+ private:
+  uint64_t order_;
+  bool grounded_ = false;
+  int flags_ = None;
 };
 
 class FirstPersonController : public Component {
@@ -30,8 +64,18 @@ class FirstPersonController : public Component {
   bool movementEnabled = true;
   Handle<SceneObject> camera;  // the camera child that pitches
 
-  // Places the player at a world position (the runner's move / goto).
+  // Places the player at a world position (the runner's move / goto) and
+  // stops any fall or jump in progress.
   void Teleport(const Vec3& worldPosition);
+  float verticalSpeed() const { return verticalSpeed_; }
+
+  // Walking runs in Update with the frame's time: keys are read in the frame
+  // they are pressed, and a frame at game-time scale 0 moves nothing.
+  void Update() override;
+
+ private:
+  Vec2 MoveInput() const;
+  float verticalSpeed_ = 0;
 };
 
 class MouseLook : public Component {
@@ -47,6 +91,11 @@ class MouseLook : public Component {
   void SetView(float yaw, float pitch);
   float yaw() const { return yaw_; }
   float pitch() const { return pitch_; }
+
+  // Starts from the object's current yaw and the camera's current pitch.
+  void OnCreated() override;
+  // Turns by the frame's "Mouse X" / "Mouse Y" axes times lookSensitivity.
+  void Update() override;
 
  private:
   float yaw_ = 0, pitch_ = 0;

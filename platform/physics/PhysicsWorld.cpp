@@ -1,0 +1,553 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/FirstPersonController.h"
+
+namespace yw {
+
+namespace {
+
+// Broadphase groups: only trigger-vs-other pairs are ever needed, so solid
+// colliders and bodies never pair among themselves.
+constexpr int kTriggerGroup = 1;
+constexpr int kSolidGroup = 2;
+constexpr int kBodyGroup = 4;
+
+bool Finite(const Vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+btVector3 ToBt(const Vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+  return Vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+
+bool Near(const Vec3& a, const Vec3& b, float eps) {
+  return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(eps)));
+}
+
+// Same dimensions: the Bullet shape can be kept.
+bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return a.kind == b.kind && a.axis == b.axis && Near(a.halfExtents, b.halfExtents, 1e-6f) &&
+         std::abs(a.radius - b.radius) <= 1e-6f && std::abs(a.height - b.height) <= 1e-6f;
+}
+
+bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return Near(a.position, b.position, 1e-7f) &&
+         std::abs(glm::dot(a.rotation, b.rotation)) >= 1.f - 1e-9f;
+}
+
+// A small margin keeps convex tests close to the exact surface while leaving
+// GJK room to work; never more than a quarter of the thinnest dimension.
+float SmallMargin(float thinnest) {
+  return glm::clamp(thinnest * 0.25f, 1e-5f, 0.004f);
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
+  switch (g.kind) {
+    case ColliderGeometry::None:
+      return nullptr;
+    case ColliderGeometry::Box: {
+      const Vec3 h = glm::max(g.halfExtents, Vec3(1e-5f));
+      auto s = std::make_unique<btBoxShape>(ToBt(h));
+      s->setMargin(SmallMargin(glm::min(h.x, glm::min(h.y, h.z))));
+      return s;
+    }
+    case ColliderGeometry::Sphere:
+      return std::make_unique<btSphereShape>(glm::max(g.radius, 1e-5f));
+    case ColliderGeometry::Capsule: {
+      const float r = glm::max(g.radius, 1e-5f);
+      const float cyl = glm::max(0.f, g.height - 2 * r);
+      if (g.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+      if (g.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+      return std::make_unique<btCapsuleShape>(r, cyl);
+    }
+    case ColliderGeometry::Cylinder: {
+      const float r = glm::max(g.radius, 1e-5f);
+      const float h = glm::max(g.height * 0.5f, 1e-5f);
+      std::unique_ptr<btCylinderShape> s;
+      if (g.axis == 0)
+        s = std::make_unique<btCylinderShapeX>(btVector3(h, r, r));
+      else if (g.axis == 2)
+        s = std::make_unique<btCylinderShapeZ>(btVector3(r, r, h));
+      else
+        s = std::make_unique<btCylinderShape>(btVector3(r, h, r));
+      s->setMargin(SmallMargin(glm::min(r, h)));
+      return s;
+    }
+  }
+  return nullptr;
+}
+
+ColliderGeometry BodyGeometry(const CharacterBody& b) {
+  ColliderGeometry g;
+  g.kind = ColliderGeometry::Capsule;
+  g.axis = 1;
+  g.position = b.WorldCenter();
+  g.radius = b.WorldRadius();
+  g.height = b.WorldHeight();
+  return g;
+}
+
+// An object and all its parents shown, none of them on the way out.
+bool StillAround(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (!p->activeSelf() || p->removed() || p->removalPending()) return false;
+  return o.activeInHierarchy();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Entry {
+    Component* component = nullptr;
+    Collider* collider = nullptr;  // null for a character body
+    CharacterBody* body = nullptr;
+    uint64_t order = 0;
+    bool trigger = false;
+    ColliderGeometry geometry;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
+  };
+  enum class Report { Enter, Stay, Exit };
+  // Overlaps keyed by (trigger order, other order): map order is report order.
+  using PairKey = std::pair<uint64_t, uint64_t>;
+  struct Pair {
+    Entry* trigger = nullptr;
+    Entry* other = nullptr;
+    uint64_t seenStep = 0;
+    bool entered = false;
+  };
+  struct Pending {
+    Report kind;
+    PairKey key;
+    Component* trigger;
+    Component* other;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+
+  std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
+  std::map<PairKey, Pair> pairs;
+  uint64_t stepCount = 0;
+  int64_t syncedFrame = -1;
+
+  Impl() { world.setForceUpdateAllAabbs(false); }
+  ~Impl() {
+    for (auto& [c, e] : entries)
+      if (e->object) world.removeCollisionObject(e->object.get());
+  }
+
+  static Entry* EntryOf(const btCollisionObject* o) {
+    return static_cast<Entry*>(o->getUserPointer());
+  }
+
+  ColliderGeometry CurrentGeometry(const Entry& e) const {
+    return e.collider ? e.collider->Geometry() : BodyGeometry(*e.body);
+  }
+
+  // Brings one entry to its object's current pose and size.
+  void Sync(Entry& e) {
+    const bool trigger = e.collider ? e.collider->isTrigger : false;
+    ColliderGeometry g = CurrentGeometry(e);
+    const bool rebuild = !e.object || !SameShape(g, e.geometry) || trigger != e.trigger;
+    if (!rebuild && SamePose(g, e.geometry)) return;
+    if (rebuild) {
+      if (e.object) world.removeCollisionObject(e.object.get());
+      e.object.reset();
+      e.shape = MakeShape(g);
+      e.trigger = trigger;
+      e.geometry = g;
+      if (!e.shape) return;
+      e.object = std::make_unique<btCollisionObject>();
+      e.object->setCollisionShape(e.shape.get());
+      e.object->setUserPointer(&e);
+      e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      e.object->setWorldTransform(btTransform(ToBt(g.rotation), ToBt(g.position)));
+      int group = e.body ? kBodyGroup : trigger ? kTriggerGroup : kSolidGroup;
+      int mask = group == kTriggerGroup ? (kSolidGroup | kBodyGroup) : kTriggerGroup;
+      world.addCollisionObject(e.object.get(), group, mask);
+      return;
+    }
+    e.geometry = g;
+    e.object->setWorldTransform(btTransform(ToBt(g.rotation), ToBt(g.position)));
+    world.updateSingleAabb(e.object.get());
+  }
+
+  void SyncAll(int64_t frame) {
+    for (auto& [c, e] : entries) Sync(*e);
+    syncedFrame = frame;
+  }
+
+  // Exact overlap of two entries (touching counts).
+  bool Overlap(Entry& a, Entry& b) {
+    struct Cb : btCollisionWorld::ContactResultCallback {
+      bool hit = false;
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 1e-5f) hit = true;
+        return 0;
+      }
+    } cb;
+    world.contactPairTest(a.object.get(), b.object.get(), cb);
+    return cb.hit;
+  }
+
+  Entry* Find(const Component* c) const {
+    auto it = entries.find(c);
+    return it == entries.end() ? nullptr : it->second.get();
+  }
+};
+
+namespace {
+
+void Deliver(PhysicsWorld::Impl::Report kind, SceneObject& to, const TriggerContact& contact) {
+  // A copy: handlers may add or remove components.
+  std::vector<Handle<Component>> comps;
+  for (auto& c : to.components()) comps.emplace_back(c.get());
+  for (auto& h : comps) {
+    Component* c = h.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case PhysicsWorld::Impl::Report::Enter:
+        c->OnTriggerEnter(contact);
+        break;
+      case PhysicsWorld::Impl::Report::Stay:
+        c->OnTriggerStay(contact);
+        break;
+      case PhysicsWorld::Impl::Report::Exit:
+        c->OnTriggerExit(contact);
+        break;
+    }
+  }
+}
+
+// Tells both sides of a pair (the trigger's object first); a side whose
+// collider is no longer active hears nothing.
+void DeliverPair(PhysicsWorld::Impl::Report kind, Component* trigger, Component* other) {
+  SceneObject& to = trigger->object();
+  SceneObject& oo = other->object();
+  if (trigger->isActiveAndEnabled() && StillAround(to))
+    Deliver(kind, to, TriggerContact{&oo, other, trigger});
+  if (other->isActiveAndEnabled() && StillAround(oo))
+    Deliver(kind, oo, TriggerContact{&to, trigger, other});
+}
+
+}  // namespace
+
+// --- PhysicsWorld --------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+  engine.SetPhysics(this);
+  engine.SetService("physics", this);
+  // Pick up what is already active (a world created after a scene loaded).
+  std::vector<SceneObject*> stack(engine.roots().begin(), engine.roots().end());
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    for (auto& c : o->components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* col = dynamic_cast<Collider*>(c.get())) Add(col);
+      if (auto* body = dynamic_cast<CharacterBody*>(c.get())) Add(body);
+    }
+    for (auto* ch : o->children()) stack.push_back(ch);
+  }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (engine_.physics() == this) engine_.SetPhysics(nullptr);
+  if (engine_.service<PhysicsWorld>("physics") == this) engine_.SetService("physics", nullptr);
+}
+
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
+  return engine.service<PhysicsWorld>("physics");
+}
+
+void PhysicsWorld::Add(Collider* c) {
+  if (!c || impl_->Find(c)) return;
+  auto e = std::make_unique<Impl::Entry>();
+  e->component = c;
+  e->collider = c;
+  e->order = c->creationOrder();
+  Impl::Entry& ref = *e;
+  impl_->entries.emplace(c, std::move(e));
+  impl_->Sync(ref);
+}
+
+void PhysicsWorld::Add(CharacterBody* b) {
+  if (!b || impl_->Find(b)) return;
+  auto e = std::make_unique<Impl::Entry>();
+  e->component = b;
+  e->body = b;
+  e->order = b->creationOrder();
+  Impl::Entry& ref = *e;
+  impl_->entries.emplace(b, std::move(e));
+  impl_->Sync(ref);
+}
+
+namespace {
+
+void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
+  auto it = impl.entries.find(c);
+  if (it == impl.entries.end()) return;
+  PhysicsWorld::Impl::Entry* e = it->second.get();
+  // End its overlaps first, so that handlers run against a consistent world.
+  std::vector<std::pair<Component*, Component*>> ended;
+  for (auto p = impl.pairs.begin(); p != impl.pairs.end();) {
+    if (p->second.trigger == e || p->second.other == e) {
+      ended.emplace_back(p->second.trigger->component, p->second.other->component);
+      p = impl.pairs.erase(p);
+    } else {
+      ++p;
+    }
+  }
+  if (e->object) impl.world.removeCollisionObject(e->object.get());
+  impl.entries.erase(it);
+  for (auto& [trigger, other] : ended)
+    DeliverPair(PhysicsWorld::Impl::Report::Exit, trigger, other);
+}
+
+}  // namespace
+
+void PhysicsWorld::Remove(Collider* c) {
+  RemoveEntry(*impl_, c);
+}
+void PhysicsWorld::Remove(CharacterBody* b) {
+  RemoveEntry(*impl_, b);
+}
+bool PhysicsWorld::Contains(const Collider* c) const {
+  return impl_->Find(c) != nullptr;
+}
+size_t PhysicsWorld::overlapCount() const {
+  return impl_->pairs.size();
+}
+size_t PhysicsWorld::colliderCount() const {
+  return impl_->entries.size();
+}
+
+void PhysicsWorld::Step(float) {
+  Impl& m = *impl_;
+  m.SyncAll(engine_.time().frameCount);
+  m.world.computeOverlappingPairs();
+  const uint64_t step = ++m.stepCount;
+
+  // Exact tests for every broadphase candidate of a trigger and a non-trigger.
+  btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < candidates.size(); ++i) {
+    auto* a =
+        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject));
+    auto* b =
+        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject));
+    if (!a || !b || a->trigger == b->trigger) continue;
+    if (!a->trigger) std::swap(a, b);
+    if (!m.Overlap(*a, *b)) continue;
+    Impl::Pair& p = m.pairs[Impl::PairKey{a->order, b->order}];
+    p.trigger = a;
+    p.other = b;
+    p.seenStep = step;
+  }
+
+  // Reports in key order: a new overlap Enters, every overlap Stays, an ended one Exits.
+  std::vector<Impl::Pending> reports;
+  for (auto it = m.pairs.begin(); it != m.pairs.end();) {
+    Impl::Pair& p = it->second;
+    const Impl::Pending base{Impl::Report::Stay, it->first, p.trigger->component,
+                             p.other->component};
+    if (p.seenStep != step) {
+      reports.push_back(base);
+      reports.back().kind = Impl::Report::Exit;
+      it = m.pairs.erase(it);
+      continue;
+    }
+    if (!p.entered) {
+      p.entered = true;
+      reports.push_back(base);
+      reports.back().kind = Impl::Report::Enter;
+    }
+    reports.push_back(base);
+    ++it;
+  }
+
+  // Handlers may hide, show or remove things: an Enter or Stay whose overlap
+  // has ended meanwhile (its Exit already delivered) is dropped.
+  for (const auto& r : reports) {
+    if (r.kind != Impl::Report::Exit) {
+      auto it = m.pairs.find(r.key);
+      if (it == m.pairs.end() || it->second.trigger->component != r.trigger ||
+          it->second.other->component != r.other)
+        continue;
+    }
+    DeliverPair(r.kind, r.trigger, r.other);
+  }
+}
+
+// --- Queries -------------------------------------------------------------------
+
+namespace {
+
+// Solid colliders only (never bodies, never triggers): what bodies bump into.
+bool IsSolid(const btCollisionObject* o) {
+  auto* e = PhysicsWorld::Impl::EntryOf(o);
+  return e && e->collider && !e->trigger;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit& hit, uint32_t layerMask, bool hitTriggers) const {
+  hit = RaycastHit{};
+  const float len = glm::length(direction);
+  if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len) || !Finite(origin)) return false;
+  if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
+  Impl& m = *impl_;
+  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+
+  const Vec3 dir = direction / len;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  struct Cb : btCollisionWorld::RayResultCallback {
+    Vec3 origin;
+    uint32_t mask;
+    bool triggers;
+    Vec3 normal{0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      auto* e = Impl::EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      if (!e || !e->collider) return false;  // bodies are never hit
+      if (e->trigger && !triggers) return false;
+      if (!(mask & (1u << e->collider->layer()))) return false;
+      // A ray starting inside a volume does not hit it.
+      return !GeometryContains(e->geometry, origin);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+      if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      const btVector3 n =
+          normalInWorld ? r.m_hitNormalLocal
+                        : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      normal = FromBt(n);
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.origin = origin;
+  cb.mask = layerMask;
+  cb.triggers = hitTriggers;
+  m.world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  auto* e = Impl::EntryOf(cb.m_collisionObject);
+  hit.collider = e->collider;
+  hit.object = &e->collider->object();
+  hit.distance = cb.m_closestHitFraction * maxDistance;
+  hit.point = origin + dir * hit.distance;
+  const float nl = glm::length(cb.normal);
+  hit.normal = nl > 1e-6f ? cb.normal / nl : -dir;
+  return true;
+}
+
+bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
+                                SweepHit& hit) const {
+  hit = SweepHit{};
+  const Vec3 delta = to - from;
+  if (!(glm::dot(delta, delta) > 1e-12f) || !Finite(delta)) return false;
+  Impl& m = *impl_;
+  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+
+  const float r = glm::max(radius, 1e-4f);
+  btCapsuleShape shape(r, glm::max(0.f, height - 2 * r));
+  struct Cb : btCollisionWorld::ConvexResultCallback {
+    btVector3 dir;
+    btVector3 normal{0, 0, 0}, point{0, 0, 0};
+    const btCollisionObject* object = nullptr;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      const btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                              r.m_hitNormalLocal;
+      // Surfaces that the capsule moves along or away from do not stop it.
+      if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
+      if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      normal = n;
+      point = r.m_hitPointLocal;
+      object = r.m_hitCollisionObject;
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.dir = ToBt(delta).normalized();
+  const btTransform a(btQuaternion::getIdentity(), ToBt(from));
+  const btTransform b(btQuaternion::getIdentity(), ToBt(to));
+  m.world.convexSweepTest(&shape, a, b, cb);
+  if (!cb.object) return false;
+  hit.collider = Impl::EntryOf(cb.object)->collider;
+  hit.fraction = cb.m_closestHitFraction;
+  hit.point = FromBt(cb.point);
+  hit.normal = glm::normalize(FromBt(cb.normal));
+  return true;
+}
+
+Vec3 PhysicsWorld::Depenetration(const Vec3& center, float radius, float height) const {
+  Impl& m = *impl_;
+  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+  const float r = glm::max(radius, 1e-4f);
+  btCapsuleShape shape(r, glm::max(0.f, height - 2 * r));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btVector3 push{0, 0, 0};
+    btScalar deepest = 0;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      const btScalar d = cp.getDistance();
+      if (d >= deepest) return 0;
+      deepest = d;
+      // The normal points from B to A: push A along it, B against it.
+      const btScalar sign = w0->getCollisionObject() == self ? 1 : -1;
+      push = cp.m_normalWorldOnB * (-d * sign);
+      return 0;
+    }
+  };
+  Vec3 total(0);
+  for (int i = 0; i < 4; ++i) {
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center + total)));
+    Cb cb;
+    cb.self = &probe;
+    m.world.contactTest(&probe, cb);
+    if (cb.deepest > -1e-5f) break;
+    total += FromBt(cb.push) * 1.001f;
+  }
+  return total;
+}
+
+bool Raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance,
+             RaycastHit& hit, uint32_t layerMask) {
+  hit = RaycastHit{};
+  auto* w = PhysicsWorld::Of(engine);
+  return w && w->Raycast(origin, direction, maxDistance, hit, layerMask);
+}
+
+}  // namespace yw

@@ -1,0 +1,114 @@
+#pragma once
+// The physics world: colliders, trigger reports, rays and character-body
+// sweeps, backed by Bullet (kept out of this header).
+//
+// Create one right after the Engine: `PhysicsWorld world(engine);`. It makes
+// itself the engine's physics (engine.physics()) and the "physics" service;
+// its destructor undoes both. Colliders and character bodies join the world
+// when they become active (object shown and component switched on) and leave
+// it when they stop being active; colliders already active when the world is
+// created are picked up by its constructor.
+//
+// Every physics step (Step):
+//   1. every collider and body takes its object's current world transform;
+//   2. overlaps are found between each trigger collider and every other
+//      non-trigger collider or character body (two triggers never report to
+//      each other); overlap is exact for boxes, spheres, capsules and cylinders;
+//   3. reports are delivered to the components of BOTH objects that are active
+//      and enabled: OnTriggerEnter once when an overlap begins, OnTriggerStay in
+//      every step while it lasts (also the step it begins, after the Enter),
+//      OnTriggerExit once when it ends. Order: by the trigger's creation order,
+//      then the other collider's; the trigger's object is told first.
+//
+// Leaving while inside: when a collider or body that overlaps a trigger is
+// hidden, switched off or removed (or the trigger itself is), the overlap ends
+// at once: OnTriggerExit is delivered immediately, from within that hide /
+// switch-off / removal, to the side that is still active. The side that left
+// gets no report. Showing it again inside the volume reports a new Enter in the
+// next step.
+//
+// Rays and sweeps see the transforms of the last physics step, refreshed at
+// the first query of every frame; a collider that joins is placed at once.
+// Rays never hit character bodies (a ray cast from the player starts inside
+// its own body) and skip trigger colliders unless hitTriggers is set. A ray
+// that starts inside a collider does not hit that collider.
+#include <cstdint>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace yw {
+
+class Collider;
+class CharacterBody;
+
+constexpr uint32_t kAllLayers = 0xffffffff;
+
+struct RaycastHit {
+  SceneObject* object = nullptr;
+  Collider* collider = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0};
+  float distance = 0;
+};
+
+// The first thing an upright capsule met along a sweep.
+struct SweepHit {
+  Collider* collider = nullptr;
+  Vec3 point{0};
+  Vec3 normal{0};      // the surface normal, pointing back at the capsule
+  float fraction = 1;  // 0..1 of the way from `from` to `to`
+};
+
+class PhysicsWorld : public PhysicsSystem {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world attached to an engine, or null.
+  static PhysicsWorld* Of(Engine& engine);
+  Engine& engine() const { return engine_; }
+
+  // The nearest non-trigger collider (any collider with hitTriggers) on a
+  // layer in layerMask along the ray, at most maxDistance away. The direction
+  // need not be normalised; a zero direction or a distance <= 0 hits nothing.
+  bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+               uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
+
+  void Step(float dt) override;
+
+  // Character-body support: an upright capsule (total height, caps included)
+  // centred at `from`, swept to `to` against solid (non-trigger) colliders.
+  // Surfaces the capsule moves away from or along are not hits.
+  bool SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
+                    SweepHit& hit) const;
+  // How far an upright capsule at `center` must move to leave every solid
+  // collider it overlaps (zero when it is free).
+  Vec3 Depenetration(const Vec3& center, float radius, float height) const;
+
+  // Joining and leaving (called by the components' OnShown / OnHidden).
+  void Add(Collider* c);
+  void Remove(Collider* c);
+  void Add(CharacterBody* b);
+  void Remove(CharacterBody* b);
+  bool Contains(const Collider* c) const;
+
+  // Trigger overlaps going on now (for tests and the benchmark).
+  size_t overlapCount() const;
+  size_t colliderCount() const;
+
+  struct Impl;  // Bullet's side, private to PhysicsWorld.cpp
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Casts a ray in the engine's physics world (false when there is none).
+bool Raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance,
+             RaycastHit& hit, uint32_t layerMask = kAllLayers);
+
+}  // namespace yw

@@ -1,0 +1,17 @@
+#pragma once
+// A sphere of `radius` around `center`; the largest scale axis scales it.
+#include "platform/physics/Collider.h"
+
+namespace yw {
+
+class SphereCollider : public Collider {
+ public:
+  static constexpr const char* kTypeName = "SphereCollider";
+  static void Register(TypeRegistry& r);
+
+  float radius = 0.5f;
+
+  ColliderGeometry Geometry() const override;
+};
+
+}  // namespace yw
