@@ -1,0 +1,143 @@
+#include "app/runner/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
+
+namespace yw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tiny game: a player, two tagged items at different distances, a button
+// wired to an animation player, and a text.
+const char* kScene = R"({"objects": [
+  {"name": "Player", "position": [0, 0, 0],
+   "components": [{"type": "CharacterBody"}, {"type": "FirstPersonController", "camera": "Player/Camera"},
+                  {"type": "MouseLook", "camera": "Player/Camera"}],
+   "children": [{"name": "Camera", "position": [0, 1.6, 0]}]},
+  {"name": "Near", "tag": "Musor", "position": [0, 0, 3]},
+  {"name": "Far", "tag": "Musor", "position": [0, 0, 9]},
+  {"name": "Label", "components": [{"type": "Text", "text": "hello"}]},
+  {"name": "Spinner", "components": [{"type": "AnimationPlayer",
+     "clips": [{"name": "Spin", "length": 0.5, "tracks": [{"path": ".", "property": "rotation",
+                "keys": [[0, 0, 0, 0], [0.5, 0, 90, 0]]}]}], "clip": "Spin"}]},
+  {"name": "Go", "components": [{"type": "Button", "label": "Go",
+     "onClick": [{"target": "Spinner", "call": "AnimationPlayer.Play"}]}]},
+  {"name": "Linker", "components": [{"type": "FirstPersonController", "camera": "Label"}]}
+]})";
+
+class ScriptPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    dir = fs::temp_directory_path() / ("yw_script_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes/Mini.json") << kScene;
+    SessionOptions o;
+    o.scene = "Mini";
+    o.assetsDir = dir.string();
+    o.storePath = (dir / "store.db").string();
+    o.newStore = true;
+    session = std::make_unique<GameSession>(o);
+    std::string err;
+    ASSERT_TRUE(session->Start(err)) << err;
+  }
+  void TearDown() override {
+    session.reset();
+    fs::remove_all(dir);
+  }
+  int Run(const std::string& script, std::string* output = nullptr) {
+    std::ostringstream out;
+    ScriptPlayer p(*session, 1.0f / 60, out);
+    std::string err;
+    if (!p.LoadText(script, err)) {
+      loadError = err;
+      return 2;
+    }
+    const int code = p.RunAll();
+    if (output) *output = out.str();
+    return code;
+  }
+
+  fs::path dir;
+  std::unique_ptr<GameSession> session;
+  std::string loadError;
+};
+
+TEST_F(ScriptPlayerTest, BadLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
+  const char* bad[] = {"frobnicate", "wait soon", "expect Label Text.text", "set Label Nope.x 1",
+                       "expect Label Text.colour == 1", "call Spinner AnimationPlayer.Fly",
+                       "move 1 2", "expect count Musor is 2"};
+  for (const char* line : bad) {
+    loadError.clear();
+    EXPECT_EQ(Run(std::string("# a comment\n") + line + "\n"), 2) << line;
+    EXPECT_EQ(loadError.rfind("line 2:", 0), 0u) << line << " -> " << loadError;
+  }
+  EXPECT_EQ(session->engine().time().frameCount, 0);
+}
+
+TEST_F(ScriptPlayerTest, ExpectationsPassAndFailWithExitCodes) {
+  EXPECT_EQ(Run("expect Label Text.text == \"hello\"\n"
+                "expect Label Text.text == hello\n"
+                "expect Label Text.fontSize > 10\n"
+                "expect count Musor == 2\n"
+                "expect shown Near\n"
+                "expect hidden Nowhere\n"),
+            0);
+  EXPECT_EQ(Run("expect Label Text.text == \"bye\"\n"), 1);
+  EXPECT_EQ(Run("expect shown Nowhere\n"), 1);
+  // A failed expect stops the script: the set after it never runs.
+  EXPECT_EQ(Run("expect count Musor == 5\nset Label Text.text \"changed\"\n"), 1);
+  EXPECT_EQ(Run("expect Label Text.text == hello\n"), 0);
+}
+
+TEST_F(ScriptPlayerTest, PathsByTagReferenceFieldAndType) {
+  EXPECT_EQ(Run("set #Musor Text.text x\n"), 2);  // Near has no Text: cannot be carried out
+  EXPECT_EQ(Run("move 0 0 8\nwatch #Musor\nreport\n"), 0);
+  std::string out;
+  EXPECT_EQ(Run("move 0 0 0\nwatch #Musor Linker:FirstPersonController.camera @MouseLook\nreport\n",
+                &out),
+            0);
+  const Json j = Json::parse(out);
+  EXPECT_EQ(j["watched"]["#Musor"]["position"][2], 3.0);  // nearest to the player at the origin
+  EXPECT_EQ(j["watched"]["Linker:FirstPersonController.camera"]["components"]["Text"]["text"],
+            "hello");
+  EXPECT_TRUE(j["watched"]["@MouseLook"]["shown"].get<bool>());
+}
+
+TEST_F(ScriptPlayerTest, ClickRunsSceneHandlersAndTimeAdvances) {
+  EXPECT_EQ(Run("click Go\n"
+                "expect Spinner AnimationPlayer.isPlaying == true\n"
+                "wait 1\n"
+                "expect Spinner AnimationPlayer.isPlaying == false\n"),
+            0);
+  EXPECT_NEAR(session->engine().FindByPath("Spinner")->localEulerAngles().y, 90, 1e-3);
+  EXPECT_EQ(session->engine().time().frameCount, 61);
+}
+
+TEST_F(ScriptPlayerTest, GotoFacesTheTargetFromTheGivenDistance) {
+  EXPECT_EQ(Run("goto Far 2\n"), 0);
+  SceneObject* player = session->Player();
+  EXPECT_NEAR(glm::length(player->position() - Vec3(0, 0, 9)), 2, 1e-3);
+  SceneObject* cam = player->FindChild("Camera");
+  const Vec3 toTarget = glm::normalize(Vec3(0, 0, 9) - cam->position());
+  EXPECT_GT(glm::dot(cam->forward(), toTarget), 0.999f);
+}
+
+TEST_F(ScriptPlayerTest, StoreSurvivesRestartAndReportsListEveryKey) {
+  session->store().SetInt("Money", 42);
+  std::string out;
+  EXPECT_EQ(Run("frames 1\nrestart\nexpect store Money == 42\nexpect store Absent == 0\nreport\n",
+                &out),
+            0);
+  EXPECT_EQ(Json::parse(out)["store"]["Money"], 42);
+}
+
+}  // namespace
+}  // namespace yw
