@@ -487,6 +487,7 @@ std::vector<std::pair<std::string, StoreValue>> SettingsStore::Entries() const {
 }
 
 std::string SettingsStore::DefaultPath() {
+  // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return (fs::path(xdg) / "yardwork" / "store.db").string();
   const char* home = std::getenv("HOME");
