@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+
+namespace yw {
+namespace {
+
+// The game's own sounds: every one loads, none clips, none is silent, and
+// the looping ones join without a jump.
+TEST(ShippedSounds, LoadCleanlyAndLoopsJoinSmoothly) {
+  AudioClipLibrary lib(std::string(YW_TEST_DATA) + "/../assets/sounds");
+  struct Sound {
+    const char* name;
+    bool loops;
+  } sounds[] = {
+      {"truck_arrive.wav", false}, {"truck_wait.wav", true}, {"truck_leave.wav", false},
+      {"scissors_cut.wav", false}, {"rake.wav", false},      {"mower.wav", true},
+      {"music.wav", true},         {"click.wav", false},     {"pickup.wav", false},
+      {"bag_drop.wav", false},     {"level_up.wav", false},  {"water_pour.wav", true},
+      {"dig.wav", false},          {"radio.wav", true},
+  };
+  for (const auto& s : sounds) {
+    auto clip = lib.Get(s.name);
+    ASSERT_TRUE(clip) << s.name;
+    double sum = 0, peak = 0, maxStep = 0;
+    const auto& x = clip->samples;
+    const int ch = clip->channels;
+    for (size_t i = 0; i < x.size(); ++i) {
+      sum += x[i] * x[i];
+      peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
+      if (i >= static_cast<size_t>(ch))
+        maxStep = std::max(maxStep, std::fabs(static_cast<double>(x[i] - x[i - ch])));
+    }
+    const double rms = std::sqrt(sum / x.size());
+    EXPECT_LT(peak, 0.99) << s.name;
+    EXPECT_GT(rms, 0.02) << s.name;
+    if (s.loops) {
+      for (int c = 0; c < ch; ++c) {
+        const double join = std::fabs(x[c] - x[x.size() - ch + c]);
+        EXPECT_LE(join, maxStep) << s.name << " channel " << c;
+      }
+    }
+  }
+}
+
+TEST(ShippedSounds, AClickPlayedThroughTheMixerIsHeard) {
+  Engine engine;
+  AudioMixer mixer(engine, std::string(YW_TEST_DATA) + "/../assets/sounds");
+  SceneObject* o = engine.CreateObject("Button");
+  auto* s = o->AddComponent<AudioSource>();
+  s->clip = "click.wav";
+  s->Play();
+  ASSERT_TRUE(s->isPlaying());
+  engine.RunFrame(0.05f);
+  std::vector<float> out(2400);
+  mixer.GetOutputData(out.data(), 2400);
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.1f);
+}
+
+}  // namespace
+}  // namespace yw
