@@ -1,0 +1,623 @@
+// The held-item controller in a small yard built in code: a player with its
+// camera, the racks, a loose bag, the mower, a bush, a swing, the truck and
+// the bed's trigger placed round the player, and a real physics world for
+// the ray and the trigger.
+#include "game/player/ControllItems.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/GameTypes.h"
+#include "game/ambience/SetVarOrvelSky.h"
+#include "game/cleaning/Kust.h"
+#include "game/player/GetVar.h"
+#include "game/player/SleepPlayer.h"
+#include "game/player/Training.h"
+#include "platform/anim/AnimationPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/SettingsStore.h"
+
+namespace yw {
+namespace {
+
+// Stands in for the saved yard: counts the calls that reach it by name.
+class FakeSaveAndLoadGame : public Component {
+ public:
+  static constexpr const char* kTypeName = "SaveAndLoadGame";
+  int saves = 0;
+  void OnSaveGame() { ++saves; }
+};
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class ControllItemsTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::ClearHistory();
+    RegisterAllTypes(reg);
+    reg.Add<FakeSaveAndLoadGame>().Op("OnSaveGame", &FakeSaveAndLoadGame::OnSaveGame);
+    engine.SetComponentTypes(&reg);
+    engine.SetStore(&store);
+    world = std::make_unique<PhysicsWorld>(engine);
+    Build();
+  }
+
+  SceneObject* Obj(const std::string& name, SceneObject* parent = nullptr, const Vec3& pos = {},
+                   const std::string& tag = "", bool shown = true) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    o->SetLocalPosition(pos);
+    if (!tag.empty()) o->SetTag(tag);
+    o->SetActive(shown);
+    return o;
+  }
+  BoxCollider* Box(SceneObject* o, float size = 0.5f, bool trigger = false) {
+    auto* b = o->AddComponent<BoxCollider>();
+    b->size = Vec3(size);
+    b->isTrigger = trigger;
+    return b;
+  }
+  // Targets stand 2 m from the camera, each on its own bearing.
+  SceneObject* Target(const std::string& name, const std::string& tag, int slot) {
+    const float a = glm::radians(-90.0f + 22.5f * static_cast<float>(slot));
+    SceneObject* o = Obj(name, nullptr, Vec3(2 * std::sin(a), 1.6f, 2 * std::cos(a)), tag);
+    Box(o);
+    return o;
+  }
+
+  void Build() {
+    player = Obj("Player");
+    player->AddComponent<CharacterBody>();
+    fpc = player->AddComponent<FirstPersonController>();
+    sleep = player->AddComponent<SleepPlayer>();
+    training = player->AddComponent<Training>();
+    SceneObject* tutorial = Obj("Tutorial", nullptr, {}, "", false);
+    training->ParentTraining = tutorial;
+    for (int i = 0; i < 14; ++i)
+      training->Tutors.push_back(Obj("Page" + std::to_string(i), tutorial, {}, "", false));
+    body = Obj("Body", player);
+    camera = Obj("Camera", body, Vec3(0, 1.6f, 0));
+    mount = Obj("Mount", player, Vec3(0, 0.4f, 1.4f));
+
+    SceneObject* controls = Obj("Controls");
+    auto ui = [&](const char* n) { return Obj(n, controls, {}, "", false); };
+
+    // In-hand models under a holder that the controller moves onto the camera.
+    hands = Obj("Hands", nullptr, Vec3(0, 0, 0));
+    SceneObject* scissors = Obj("Scissors", hands, Vec3(0.3f, -0.3f, 0.6f));
+    auto* anim = scissors->AddComponent<AnimationPlayer>();
+    AnimationClip cut;
+    cut.name = "Cut";
+    cut.length = 0.5f;
+    anim->clips.push_back(cut);
+    scissors->AddComponent<AudioSource>()->playOnAwake = false;
+    SceneObject* bagTemplate = Obj("BagTemplate", nullptr, {}, "Meshok", false);
+    Box(bagTemplate);
+
+    c = player->AddComponent<ControllItems>();
+    c->HandsRoot = hands;
+    c->Nozhici = scissors;
+    c->AnimtionNoz = anim;
+    c->Grabli = Obj("Rake", hands, {}, "", false);
+    c->Lopata = Obj("Shovel", hands, {}, "", false);
+    c->Leika = Obj("Can", hands, {}, "", false);
+    c->Meshok = Obj("Bag", hands, Vec3(0, -1.0f, 0.8f), "", false);
+    c->MeshokPrefab = bagTemplate;
+    c->ButVzat = ui("ButVzat");
+    c->ButOtpus = ui("ButOtpus");
+    c->ButMus = ui("ButMus");
+    c->ButtonRes = ui("ButtonRes");
+    c->ButLopata = ui("ButLopata");
+    c->ButtonLeika = ui("ButtonLeika");
+    c->LeikaWaterFull = ui("LeikaWaterFull");
+    c->ButtonSet = ui("ButtonSet");
+    c->ButtonCancel = ui("ButtonCancel");
+    c->TextTake = ui("TextTake");
+    c->TextZan = ui("TextZan");
+    c->TextCutKust = ui("TextCutKust");
+    c->TextSleep = ui("TextSleep");
+    c->ParentSleep = ui("ParentSleep");
+    c->RaycastTransform = camera;
+    c->PlayerChild = body;
+    c->ParentKosilka = mount;
+    SceneObject* clockObj = Obj("OrvelController");
+    clock = clockObj->AddComponent<SetVarOrvelSky>();
+    c->setVarOrvelSky = clock;
+
+    table = Target("Table", "Table", 0);
+    c->NozniciTable = Obj("ScissorsOnTable", table, Vec3(0, 0.3f, 0), "", false);
+    rakeRack = Target("RakeRack", "Grabli", 1);
+    c->GrabliTable = Obj("RakeOnRack", rakeRack);
+    shovelRack = Target("ShovelRack", "Shovel", 2);
+    c->LopataTable = Obj("ShovelOnRack", shovelRack);
+    canRack = Target("CanRack", "Leika", 3);
+    c->LeikaTable = Obj("CanOnRack", canRack);
+    looseBag = Target("LooseBag", "Meshok", 4);
+    mower = Target("Mower", "Kosilka", 5);
+    c->Kosilka = mower;
+    c->BoxColliderKosilka = mower->GetComponent<BoxCollider>();
+    truck = Target("Truck", "Musorovoz", 6);
+    truck->GetComponent<BoxCollider>()->isTrigger = true;
+    wall = Target("Wall", "", 7);
+
+    bush = Target("Bush", "ParentGrass", 8);
+    bush->GetComponent<BoxCollider>()->SetEnabled(false);
+    kust = bush->AddComponent<Kust>();
+    overgrowth = Obj("Overgrowth", bush, {}, "grass");
+    Box(overgrowth, 0.6f);
+
+    swing = Target("Swing", "Swing", 9);
+    auto* swingAnim = swing->AddComponent<AnimationPlayer>();
+    AnimationClip ride, idle;
+    ride.name = "Ride";
+    ride.loop = true;
+    idle.name = "Idle";
+    swingAnim->clips = {ride, idle};
+    swingVar = swing->AddComponent<GetVar>();
+    swingVar->CameraSwing = Obj("SwingCamera", swing, Vec3(0, 1, -1), "", false);
+    swingVar->ClipSwing = "Ride";
+    swingVar->ClipIdle = "Idle";
+
+    bed = Obj("Bed", nullptr, Vec3(0, 1, -20), "SaveTrig");
+    Box(bed, 3, true);
+
+    c->SwingCheskObject = Obj("SwingPreview", nullptr, Vec3(0, 0, -40), "", false);
+    c->BochkaObject = Obj("BarrelPreview", nullptr, Vec3(0, 0, -40), "", false);
+  }
+
+  void Frame(std::initializer_list<const char*> keys = {}, float dt = kDt) {
+    engine.input().BeginFrame();
+    for (const char* k : keys) engine.input().PressKey(k);
+    engine.RunFrame(dt);
+    for (const char* k : keys) engine.input().ReleaseKey(k);
+  }
+  void Frames(float seconds) {
+    for (float t = 0; t < seconds; t += kDt) Frame();
+  }
+  // Looks at a target and runs one frame: the ray of that frame sets the prompts.
+  void Aim(SceneObject* target) {
+    camera->LookAt(target->position());
+    Frame();
+  }
+  void AimAtSky() {
+    camera->LookAt(camera->position() + Vec3(0, 10, 1));
+    Frame();
+  }
+  // Empties the hands as a scene with another starting item would.
+  void StartEmptyHanded() {
+    c->InHands = "None";
+    c->NozniciTable->SetActive(true);
+    Frame();
+  }
+  void InBed(bool in) {
+    player->SetPosition(in ? bed->position() - Vec3(0, 1, 0) : Vec3(0));
+    Frame();
+  }
+  bool Shown(const Handle<SceneObject>& h) const { return IsShown(h); }
+  bool PageOpened(int n) const { return store.GetInt("bl" + std::to_string(n)) == 1; }
+
+  SettingsStore store;
+  TypeRegistry reg;
+  Engine engine;
+  std::unique_ptr<PhysicsWorld> world;
+  SceneObject *player, *body, *camera, *mount, *hands;
+  SceneObject *table, *rakeRack, *shovelRack, *canRack, *looseBag, *mower, *truck, *wall;
+  SceneObject *bush, *overgrowth, *swing, *bed;
+  FirstPersonController* fpc;
+  SleepPlayer* sleep;
+  Training* training;
+  SetVarOrvelSky* clock;
+  Kust* kust;
+  GetVar* swingVar;
+  ControllItems* c;
+};
+
+TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
+  struct Case {
+    SceneObject* ControllItemsTest::*rack;
+    const char* hand;
+    Handle<SceneObject> ControllItems::*inHand;
+    Handle<SceneObject> ControllItems::*onRack;
+    std::vector<Handle<SceneObject> ControllItems::*> extras;  // shown while held
+    int takePrompt, putBackPrompt;                             // -1: none
+  };
+  const Case cases[] = {
+      {&ControllItemsTest::table,
+       "Noznici",
+       &ControllItems::Nozhici,
+       &ControllItems::NozniciTable,
+       {},
+       -1,
+       2},
+      {&ControllItemsTest::rakeRack,
+       "Grabli",
+       &ControllItems::Grabli,
+       &ControllItems::GrabliTable,
+       {},
+       5,
+       6},
+      {&ControllItemsTest::shovelRack,
+       "Shovel",
+       &ControllItems::Lopata,
+       &ControllItems::LopataTable,
+       {&ControllItems::ButLopata},
+       -1,
+       -1},
+      {&ControllItemsTest::canRack,
+       "Leika",
+       &ControllItems::Leika,
+       &ControllItems::LeikaTable,
+       {&ControllItems::ButtonLeika, &ControllItems::LeikaWaterFull},
+       -1,
+       -1},
+  };
+  StartEmptyHanded();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.hand);
+    Aim(this->*k.rack);
+    EXPECT_TRUE(Shown(c->ButVzat));
+    EXPECT_TRUE(Shown(c->TextTake));
+    Frame({"F"});
+    EXPECT_EQ(c->InHands, k.hand);
+    EXPECT_TRUE(Shown(c->*k.inHand));
+    EXPECT_FALSE(Shown(c->*k.onRack));
+    for (auto extra : k.extras) EXPECT_TRUE(Shown(c->*extra));
+    if (k.takePrompt >= 0) EXPECT_TRUE(PageOpened(k.takePrompt));
+    // Loads that forbid jumping: only the rake among the tools.
+    EXPECT_EQ(fpc->jumpForce, std::string(k.hand) == "Grabli" ? 0.0f : 5.0f);
+    EXPECT_FALSE(Shown(c->TextTake));  // the aimed rack holds what is in hand
+
+    Frame({"F"});
+    EXPECT_EQ(c->InHands, "None");
+    EXPECT_FALSE(Shown(c->*k.inHand));
+    EXPECT_TRUE(Shown(c->*k.onRack));
+    for (auto extra : k.extras) EXPECT_FALSE(Shown(c->*extra));
+    if (k.putBackPrompt >= 0) EXPECT_TRUE(PageOpened(k.putBackPrompt));
+    EXPECT_EQ(fpc->jumpForce, 5.0f);
+  }
+}
+
+TEST_F(ControllItemsTest, FreshGameScissorsGoBackOnTheTableAndPrompt2OpensOnce) {
+  Frame();
+  ASSERT_EQ(c->InHands, "Noznici");
+  EXPECT_TRUE(Shown(c->Nozhici));
+  Aim(table);
+  EXPECT_TRUE(Shown(c->ButVzat));
+  EXPECT_FALSE(Shown(c->TextTake));
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_TRUE(Shown(c->NozniciTable));
+  EXPECT_TRUE(training->Tutors[2]->activeSelf());
+  training->CloseTutor();
+  Frame({"F"});  // take them again
+  Frame({"F"});  // and put them back a second time
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_FALSE(training->Tutors[2]->activeSelf());
+}
+
+TEST_F(ControllItemsTest, BusyHandsShowTextZanAndTakeDoesNothing) {
+  Aim(rakeRack);  // the scissors are in hand
+  EXPECT_TRUE(Shown(c->TextZan));
+  EXPECT_TRUE(Shown(c->ButVzat));
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "Noznici");
+  EXPECT_TRUE(Shown(c->GrabliTable));
+  EXPECT_FALSE(Shown(c->Grabli));
+  AimAtSky();
+  EXPECT_FALSE(Shown(c->TextZan));
+  EXPECT_FALSE(Shown(c->ButVzat));
+}
+
+TEST_F(ControllItemsTest, TiredPlayerCanOnlyPutTheRakeOrScissorsBack) {
+  struct Case {
+    SceneObject* ControllItemsTest::*target;
+    const char* hand;
+    bool textSleep, takeButton;
+  };
+  const Case cases[] = {
+      {&ControllItemsTest::looseBag, "None", true, false},
+      {&ControllItemsTest::mower, "None", true, false},
+      {&ControllItemsTest::table, "None", true, false},
+      {&ControllItemsTest::table, "Noznici", false, true},
+      {&ControllItemsTest::rakeRack, "None", true, false},
+      {&ControllItemsTest::rakeRack, "Grabli", false, true},
+      {&ControllItemsTest::shovelRack, "None", false, false},
+      {&ControllItemsTest::swing, "None", false, false},
+  };
+  Frame();
+  sleep->Sleep = 70;  // exactly at the limit counts as tired
+  for (const Case& k : cases) {
+    SCOPED_TRACE((this->*k.target)->name() + " with " + k.hand);
+    c->InHands = k.hand;
+    AimAtSky();
+    Aim(this->*k.target);
+    EXPECT_EQ(Shown(c->TextSleep), k.textSleep);
+    EXPECT_EQ(Shown(c->ButVzat), k.takeButton);
+    EXPECT_FALSE(Shown(c->TextTake));
+  }
+  // With the button hidden, F takes nothing.
+  c->InHands = "None";
+  Aim(looseBag);
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_FALSE(looseBag->removed());
+}
+
+TEST_F(ControllItemsTest, BagGoesIntoTheTruckForTwoOrIsDroppedAsANewLooseBag) {
+  StartEmptyHanded();
+  Aim(looseBag);
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "Meshok");
+  EXPECT_TRUE(Shown(c->Meshok));
+  EXPECT_TRUE(Shown(c->ButOtpus));
+  EXPECT_TRUE(looseBag->removed());
+  EXPECT_TRUE(PageOpened(7));
+  Frame();
+  EXPECT_EQ(fpc->jumpForce, 0.0f);
+
+  Aim(truck);
+  EXPECT_TRUE(Shown(c->ButMus));
+  const int score = sleep->Score;
+  c->OnButMus();  // the button
+  EXPECT_EQ(sleep->Score, score + 2);
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_FALSE(Shown(c->Meshok));
+  EXPECT_FALSE(Shown(c->ButOtpus));
+  EXPECT_EQ(fpc->jumpForce, 5.0f);
+  EXPECT_TRUE(PageOpened(8));
+  Frame();
+  EXPECT_FALSE(Shown(c->ButMus));
+  EXPECT_EQ(engine.CountWithTag("Meshok"), 0u);
+
+  // A second bag, dropped this time.
+  c->InHands = "Meshok";
+  c->Meshok->SetActive(true);
+  c->ButOtpus->SetActive(true);
+  Frame();
+  const Vec3 held = c->Meshok->position();
+  Frame({"G"});
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_EQ(sleep->Score, score + 2);
+  ASSERT_EQ(engine.CountWithTag("Meshok"), 1u);
+  const Vec3 dropped = engine.FindWithTag("Meshok")->position();
+  EXPECT_NEAR(glm::distance(dropped, held), 0.0f, 1e-4f);
+  EXPECT_TRUE(Log::Contains("手上有Meshok"));
+  EXPECT_EQ(fpc->jumpForce, 5.0f);
+}
+
+// The take button may still be up from a bag aimed at earlier while the ray
+// has since moved to something else; taking must not remove that instead.
+TEST_F(ControllItemsTest, TakeNeverRemovesAnythingButALooseBag) {
+  StartEmptyHanded();
+  Aim(looseBag);
+  ASSERT_TRUE(Shown(c->ButVzat));
+  sleep->Sleep = 80;
+  Aim(swing);  // tired: the swing changes no take prompt
+  ASSERT_TRUE(Shown(c->ButVzat));
+  ASSERT_EQ(c->ThisRay, "Meshok");
+  Frame({"F"});
+  EXPECT_FALSE(swing->removed());
+  EXPECT_FALSE(looseBag->removed());
+  EXPECT_EQ(c->InHands, "None");
+}
+
+TEST_F(ControllItemsTest, BushCutCompletesWhenTheClipEnds) {
+  Aim(overgrowth);
+  EXPECT_TRUE(Shown(c->ButtonRes));
+  EXPECT_TRUE(Shown(c->TextCutKust));
+  EXPECT_EQ(c->kustEmpty(), overgrowth);
+  Frame({"F"});
+  EXPECT_TRUE(c->goRes());
+  EXPECT_TRUE(c->AnimtionNoz->IsPlaying());
+  EXPECT_FALSE(kust->GoResp);
+  Frames(0.6f);
+  EXPECT_FALSE(c->goRes());
+  EXPECT_TRUE(kust->GoResp);
+  EXPECT_FALSE(overgrowth->activeSelf());
+  EXPECT_EQ(sleep->Score, 1);
+  EXPECT_FLOAT_EQ(sleep->Sleep, 2);
+  EXPECT_TRUE(PageOpened(1));
+
+  // Without the scissors a bush offers no cut.
+  kust->GoResp = false;
+  overgrowth->SetActive(true);
+  kust->boxCollider->SetEnabled(true);
+  StartEmptyHanded();
+  Aim(overgrowth);
+  EXPECT_FALSE(Shown(c->ButtonRes));
+}
+
+// Cut and take are tested one after the other, so one F can start a cut and
+// put the scissors back (the cut button stays up while tired).
+TEST_F(ControllItemsTest, OnePressOfFStartsACutAndPutsTheScissorsBack) {
+  Aim(overgrowth);
+  sleep->Sleep = 75;
+  Aim(table);
+  ASSERT_TRUE(Shown(c->ButtonRes));
+  ASSERT_TRUE(Shown(c->ButVzat));
+  Frame({"F"});
+  EXPECT_TRUE(c->goRes());
+  EXPECT_EQ(c->InHands, "None");
+}
+
+TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
+  Aim(swing);  // scissors in hand may board
+  EXPECT_TRUE(Shown(c->ButVzat));
+  Frame({"F"});
+  EXPECT_TRUE(c->IsSwing);
+  EXPECT_TRUE(Shown(swingVar->CameraSwing));
+  EXPECT_FALSE(body->activeSelf());
+  EXPECT_TRUE(Shown(c->ButOtpus));
+  auto* anim = swing->GetComponent<AnimationPlayer>();
+  EXPECT_EQ(anim->clip, "Ride");
+  EXPECT_TRUE(anim->IsPlaying());
+
+  sleep->Sleep = 10;
+  Frames(1.0f);
+  EXPECT_NEAR(sleep->Sleep, 9.8f, 0.01f);
+  EXPECT_FALSE(Shown(c->ButVzat));  // no boarding twice
+
+  Frame({"G"});
+  EXPECT_FALSE(c->IsSwing);
+  EXPECT_TRUE(body->activeSelf());
+  EXPECT_FALSE(Shown(swingVar->CameraSwing));
+  EXPECT_EQ(anim->clip, "Idle");
+  EXPECT_FALSE(Shown(c->ButOtpus));
+  EXPECT_TRUE(Log::Contains("受伤没东西或者有Noznici"));
+
+  // Rested fatigue does not fall below zero on a swing.
+  sleep->Sleep = 0;
+  c->ButtonVzat();
+  Frames(0.5f);
+  EXPECT_EQ(sleep->Sleep, 0.0f);
+  c->ButtonOtpustit();
+
+  // With the rake in hand the swing offers nothing.
+  c->InHands = "Grabli";
+  AimAtSky();
+  Aim(swing);
+  EXPECT_FALSE(Shown(c->ButVzat));
+}
+
+TEST_F(ControllItemsTest, ReleasedMowerIsUnparentedWithItsColliderOn) {
+  StartEmptyHanded();
+  Aim(mower);
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "Kosilka");
+  EXPECT_EQ(mower->parent(), mount);
+  EXPECT_EQ(mower->localPosition(), Vec3(0));
+  EXPECT_FALSE(c->BoxColliderKosilka->enabled());
+  EXPECT_TRUE(Shown(c->ButOtpus));
+  EXPECT_TRUE(PageOpened(3));
+  Frame();
+  EXPECT_EQ(fpc->jumpForce, 0.0f);
+
+  const Vec3 where = mower->position();
+  Frame({"G"});
+  EXPECT_EQ(mower->parent(), nullptr);
+  EXPECT_NEAR(glm::distance(mower->position(), where), 0.0f, 1e-4f);
+  EXPECT_TRUE(c->BoxColliderKosilka->enabled());
+  EXPECT_EQ(fpc->jumpForce, 5.0f);
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_FALSE(Shown(c->ButOtpus));
+  EXPECT_TRUE(PageOpened(4));
+  EXPECT_TRUE(Log::Contains("手上有Kosilka"));
+}
+
+TEST_F(ControllItemsTest, PreviewsOtherThanTheBarrelFreezeThePrompts) {
+  StartEmptyHanded();
+  EXPECT_FALSE(Shown(c->ButtonSet));
+  c->SwingCheskObject->SetActive(true);
+  Aim(table);
+  EXPECT_TRUE(Shown(c->ButtonSet));
+  EXPECT_TRUE(Shown(c->ButtonCancel));
+  EXPECT_FALSE(Shown(c->ButVzat));
+  EXPECT_FALSE(Shown(c->TextTake));
+
+  // Key H cancels through the shop, which this yard does not have.
+  Frame({"H"});
+  EXPECT_TRUE(
+      Log::Contains("ShopControll.OnCancelBuy not called: the player object has no "
+                    "ShopControll"));
+
+  c->SwingCheskObject->SetActive(false);
+  c->BochkaObject->SetActive(true);
+  Aim(table);
+  EXPECT_TRUE(Shown(c->ButtonCancel));
+  EXPECT_TRUE(Shown(c->ButVzat));
+  EXPECT_TRUE(Shown(c->TextTake));
+
+  c->BochkaObject->SetActive(false);
+  Frame();
+  EXPECT_FALSE(Shown(c->ButtonSet));
+  EXPECT_FALSE(Shown(c->ButtonCancel));
+}
+
+TEST_F(ControllItemsTest, AfterASavedStartTheBedPanelOpensOnlyOnceThePlayerHasLeftIt) {
+  store.SetInt("YesSave", 1);
+  InBed(true);  // the saved yard puts the player back in bed
+  Frame();
+  Frame();
+  EXPECT_FALSE(Shown(c->ParentSleep));
+  EXPECT_FALSE(Log::Contains("弹出保存游戏进度界面"));
+  InBed(false);
+  EXPECT_EQ(c->sbArmed(), 1);
+  InBed(true);
+  EXPECT_TRUE(Shown(c->ParentSleep));
+  EXPECT_TRUE(Log::Contains("弹出保存游戏进度界面"));
+  EXPECT_TRUE(Log::Contains("AdEmpty.ADShowChaPing not called: the ad facade is not in the scene"));
+  InBed(false);
+  EXPECT_FALSE(Shown(c->ParentSleep));
+}
+
+TEST_F(ControllItemsTest, WithoutASavedYardTheFirstEntryOpensTheBedPanel) {
+  Frame();
+  EXPECT_EQ(c->sbArmed(), 1);
+  InBed(true);
+  EXPECT_TRUE(Shown(c->ParentSleep));
+  // Other trigger volumes are ignored.
+  InBed(false);
+  bed->SetTag("Untagged");
+  InBed(true);
+  EXPECT_FALSE(Shown(c->ParentSleep));
+}
+
+TEST_F(ControllItemsTest, GoingToSleepSavesHidesThePanelAndSpeedsTheClock) {
+  Frame();
+  c->ParentSleep->SetActive(true);
+  c->GoSleep();
+  EXPECT_TRUE(Log::Contains(
+      "SaveAndLoadGame.OnSaveGame not called: the object \"SAVE_LOAD_GAME\" is not in the scene"));
+  EXPECT_TRUE(sleep->GoSleep);
+  EXPECT_FALSE(Shown(c->ParentSleep));
+  EXPECT_TRUE(clock->GoSleep);
+  EXPECT_EQ(clock->SpeedTime, 120.0f);
+
+  auto* save = Obj("SAVE_LOAD_GAME")->AddComponent<FakeSaveAndLoadGame>();
+  c->GoSleep();
+  EXPECT_EQ(save->saves, 1);
+}
+
+TEST_F(ControllItemsTest, StartMovesTheHandsOntoTheCameraAndShowsTheStartingItem) {
+  c->InHands = "Grabli";
+  c->Nozhici->SetActive(true);
+  const Vec3 local = c->Nozhici->localPosition();
+  Frame();
+  EXPECT_EQ(hands->parent(), camera);
+  EXPECT_EQ(c->Nozhici->localPosition(), local);
+  EXPECT_TRUE(Shown(c->Grabli));
+  EXPECT_FALSE(Shown(c->Nozhici));
+  EXPECT_FALSE(Shown(c->GrabliTable));
+}
+
+TEST_F(ControllItemsTest, BadSettingsAreRefusedNamingTheField) {
+  const TypeInfo* info = reg.Find("ControllItems");
+  ASSERT_NE(info, nullptr);
+  auto check = [&] {
+    std::string e;
+    for (const auto& v : info->validators)
+      if (e.empty()) e = v(*c);
+    return e;
+  };
+  EXPECT_EQ(check(), "");
+  c->InHands = "Hammer";
+  EXPECT_EQ(check().rfind("InHands:", 0), 0u) << check();
+  c->InHands = "None";
+  c->ClipRes = "Snip";
+  EXPECT_EQ(check().rfind("ClipRes:", 0), 0u) << check();
+  c->ClipRes = "Cut";
+  c->Distance = 0;
+  EXPECT_EQ(check().rfind("Distance:", 0), 0u) << check();
+
+  swingVar->ClipIdle = "Rest";
+  EXPECT_EQ(swingVar->Check().rfind("ClipIdle:", 0), 0u) << swingVar->Check();
+}
+
+}  // namespace
+}  // namespace yw
