@@ -1,0 +1,23 @@
+#pragma once
+// The player's game in a window (SDL2 + OpenGL + Dear ImGui).
+#include <cstdint>
+#include <string>
+
+namespace yw {
+
+struct WindowOptions {
+  std::string scene = "GameScene";
+  std::string storePath;
+  bool newStore = false;
+  uint64_t seed = 1;
+  std::string screenshot;
+  std::string script;
+  float seconds = 0;
+  int width = 1280, height = 720;
+};
+
+// Plays until the window closes. With `screenshot` set, runs `script` (if
+// any) and then `seconds` more, writes the last frame as a PNG and returns.
+int RunWindow(const WindowOptions&);
+
+}  // namespace yw

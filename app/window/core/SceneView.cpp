@@ -1,0 +1,139 @@
+#include "app/window/core/SceneView.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace yw {
+
+Mat4 ViewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up) {
+  return glm::lookAtLH(eye, eye + forward, up);
+}
+
+Mat4 ProjectionMatrix(float fovYDegrees, float aspect, float nearClip, float farClip) {
+  const float fov = glm::radians(glm::clamp(fovYDegrees, 1.0f, 179.0f));
+  nearClip = std::max(nearClip, 0.001f);
+  farClip = std::max(farClip, nearClip * 2);
+  return glm::perspectiveLH_NO(fov, std::max(aspect, 0.01f), nearClip, farClip);
+}
+
+Vec3 ShapeScale(const Shape& s) {
+  switch (s.kind) {
+    case Shape::Sphere:
+      return Vec3(s.size.x);
+    case Shape::Cylinder:
+    case Shape::Capsule:
+      return Vec3(s.size.x, s.size.y, s.size.x);
+    case Shape::Plane:
+      return Vec3(s.size.x, 1, s.size.z);
+    default:
+      return s.size;
+  }
+}
+
+namespace {
+
+struct Walk {
+  SceneFrame& out;
+  const Camera* camera = nullptr;
+  uint64_t cameraId = 0;
+  Mat4 cameraWorld{1};
+  const Light* sun = nullptr;
+  Mat4 sunWorld{1};
+
+  void Visit(const SceneObject& o, const Mat4& parentWorld) {
+    if (!o.activeInHierarchy() || o.removed()) return;
+    const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
+                       glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
+    for (const auto& c : o.components()) {
+      if (c->removed() || !c->enabled()) continue;
+      if (auto* s = dynamic_cast<const Shape*>(c.get())) {
+        AddShape(*s, world);
+      } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+        // Highest depth wins; among equals the one created first.
+        if (!camera || cam->depth > camera->depth ||
+            (cam->depth == camera->depth && o.id() < cameraId)) {
+          camera = cam;
+          cameraId = o.id();
+          cameraWorld = world;
+        }
+      } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+        if (!sun) {
+          sun = l;
+          sunWorld = world;
+        }
+      }
+    }
+    for (const SceneObject* ch : o.children()) Visit(*ch, world);
+  }
+
+  void AddShape(const Shape& s, const Mat4& world) {
+    if (s.color.a <= 0.001f) return;
+    DrawItem d;
+    switch (s.kind) {
+      case Shape::Sphere: d.mesh = MeshKind::Sphere; break;
+      case Shape::Cylinder: d.mesh = MeshKind::Cylinder; break;
+      case Shape::Capsule:
+        d.mesh = MeshKind::Capsule;
+        d.capsuleRatio = s.size.x > 0 ? std::max(1.0f, s.size.y / s.size.x) : 1.0f;
+        break;
+      case Shape::Plane: d.mesh = MeshKind::Plane; break;
+      default: d.mesh = MeshKind::Box; break;
+    }
+    d.model = world * glm::translate(Mat4(1), s.center) * glm::scale(Mat4(1), ShapeScale(s));
+    d.color = s.color;
+    d.emissive = s.emissive;
+    d.castShadows = s.castShadows && s.color.a >= 0.999f;
+    (d.color.a < 0.999f ? out.transparent : out.opaque).push_back(d);
+  }
+};
+
+Color Mix(const Color& a, const Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
+  out.opaque.clear();
+  out.transparent.clear();
+  Walk w{out};
+  for (const SceneObject* root : engine.roots())
+    if (root->inWorld()) w.Visit(*root, Mat4(1));
+
+  ViewSetup& v = out.view;
+  const RenderSettings& rs = RenderSettings::Get();
+  v.night = glm::clamp(rs.night, 0.0f, 1.0f);
+  v.sky = Mix(rs.skyDay, rs.skyNight, v.night);
+  v.ambient = rs.ambient;
+  v.hasCamera = w.camera != nullptr;
+  if (w.camera) {
+    v.eye = Vec3(w.cameraWorld[3]);
+    v.forward = glm::normalize(Vec3(w.cameraWorld * glm::vec4(0, 0, 1, 0)));
+    Vec3 up = glm::normalize(Vec3(w.cameraWorld * glm::vec4(0, 1, 0, 0)));
+    v.nearClip = w.camera->nearClip;
+    v.farClip = w.camera->farClip;
+    v.view = ViewMatrix(v.eye, v.forward, up);
+    v.projection = ProjectionMatrix(w.camera->fieldOfView, aspect, v.nearClip, v.farClip);
+  } else {
+    v.view = ViewMatrix(v.eye, v.forward, Vec3(0, 1, 0));
+    v.projection = ProjectionMatrix(60, aspect, v.nearClip, v.farClip);
+  }
+  v.hasSun = w.sun != nullptr;
+  if (w.sun) {
+    const Vec3 dir = Vec3(w.sunWorld * glm::vec4(0, 0, 1, 0));
+    if (glm::length(dir) > 1e-6f) v.sunDirection = glm::normalize(dir);
+    v.sunColor = w.sun->color;
+    v.sunIntensity = std::max(w.sun->intensity, 0.0f);
+    v.sunShadows = w.sun->shadows && rs.shadows;
+  } else {
+    v.sunIntensity = 0.35f;  // no sun: a dim fill so the scene still reads
+    v.sunShadows = false;
+  }
+
+  for (auto& d : out.transparent) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
+  std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
+
+}  // namespace yw

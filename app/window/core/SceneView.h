@@ -1,0 +1,57 @@
+#pragma once
+// What one frame of the 3D view shows, gathered from the engine without any
+// drawing library: the camera, the sun, the sky and the shapes to draw (opaque
+// ones, then see-through ones sorted back to front).
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Shape.h"
+
+namespace yw {
+
+// Which prepared mesh a shape uses; capsules also carry their height ratio.
+enum class MeshKind { Box, Sphere, Cylinder, Capsule, Plane };
+
+struct DrawItem {
+  MeshKind mesh = MeshKind::Box;
+  float capsuleRatio = 1;  // height / diameter, capsules only
+  Mat4 model{1};           // unit mesh to world
+  Color color;
+  bool emissive = false;
+  bool castShadows = true;
+  float distance = 0;      // from the eye, for sorting
+};
+
+struct ViewSetup {
+  bool hasCamera = false;
+  Vec3 eye{0, 1.6f, 0};
+  Vec3 forward{0, 0, 1};
+  Mat4 view{1}, projection{1};
+  float nearClip = 0.05f, farClip = 500;
+  // Sun: the direction its light travels (the Light object's +Z axis).
+  bool hasSun = false;
+  Vec3 sunDirection = glm::normalize(Vec3(0.3f, -1, 0.4f));
+  Color sunColor{1, 1, 1, 1};
+  float sunIntensity = 1;
+  bool sunShadows = false;  // the sun casts shadows and the setting allows it
+  Color sky, ambient;
+  float night = 0;
+};
+
+struct SceneFrame {
+  ViewSetup view;
+  std::vector<DrawItem> opaque;
+  std::vector<DrawItem> transparent;  // farthest first
+};
+
+// Left-handed view and projection (+X right, +Y up, +Z forward; depth -1..1).
+Mat4 ViewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up);
+Mat4 ProjectionMatrix(float fovYDegrees, float aspect, float nearClip, float farClip);
+
+// Size of the unit mesh scale for a shape (box size, sphere diameter...).
+Vec3 ShapeScale(const Shape& s);
+
+// Walks the shown objects. `aspect` is width / height of the view.
+void CollectScene(const Engine& engine, float aspect, SceneFrame& out);
+
+}  // namespace yw

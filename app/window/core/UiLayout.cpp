@@ -1,0 +1,110 @@
+#include "app/window/core/UiLayout.h"
+
+#include <algorithm>
+
+namespace yw {
+
+float UiScaler::scale() const {
+  return std::max(0.01f, std::min(window.x / kReferenceWidth, window.y / kReferenceHeight));
+}
+
+UiRect UiScaler::Place(const Widget& w) const {
+  const float s = scale();
+  const Vec2 size = w.size * s;
+  const Vec2 topLeft = w.anchor * window + w.offset * s - w.pivot * size;
+  return {topLeft, topLeft + size};
+}
+
+namespace {
+
+int SortOrder(const SceneObject& o) {
+  for (const auto& c : o.components())
+    if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed()) return w->order;
+  return 0;
+}
+
+void SortSiblings(std::vector<const SceneObject*>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const SceneObject* a, const SceneObject* b) {
+    const int oa = SortOrder(*a), ob = SortOrder(*b);
+    return oa != ob ? oa < ob : a->id() < b->id();
+  });
+}
+
+void VisitUi(const SceneObject& o, const UiScaler& scaler, std::vector<UiItem>& out) {
+  if (!o.activeInHierarchy() || o.removed()) return;
+  for (const auto& c : o.components())
+    if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
+      out.push_back({w, scaler.Place(*w)});
+  std::vector<const SceneObject*> kids(o.children().begin(), o.children().end());
+  SortSiblings(kids);
+  for (const SceneObject* k : kids) VisitUi(*k, scaler, out);
+}
+
+void VisitText(const SceneObject& o, std::vector<uint32_t>& cps) {
+  for (const auto& c : o.components()) {
+    if (auto* t = dynamic_cast<const Text*>(c.get())) AppendCodePoints(t->text, cps);
+    if (auto* b = dynamic_cast<const Button*>(c.get())) AppendCodePoints(b->label, cps);
+  }
+  for (const SceneObject* k : o.children()) VisitText(*k, cps);
+}
+
+}  // namespace
+
+void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>& out) {
+  out.clear();
+  std::vector<const SceneObject*> roots;
+  for (const SceneObject* r : engine.roots())
+    if (r->inWorld()) roots.push_back(r);
+  SortSiblings(roots);
+  for (const SceneObject* r : roots) VisitUi(*r, scaler, out);
+}
+
+Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->rect.Contains(point)) continue;
+    // A hit on a button, or on an icon or label inside one, presses that button.
+    if (auto* b = it->widget->object().GetComponentInParent<Button>();
+        b && b->isActiveAndEnabled()) {
+      if (b->interactable) return b;
+      return nullptr;  // a greyed-out button still covers what lies below
+    }
+    // Any other visible picture on top (a panel) catches the pointer.
+    if (auto* img = dynamic_cast<const Image*>(it->widget); img && img->color.a > 0.01f)
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void AppendCodePoints(const std::string& s, std::vector<uint32_t>& out) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size()) {
+      ++i;  // stray continuation byte or truncated sequence
+      continue;
+    }
+    uint32_t cp = extra == 0 ? c : (c & (0x3F >> extra));
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      ++i;
+      continue;
+    }
+    i += extra + 1;
+    if (cp <= 0x10FFFF) out.push_back(cp);
+  }
+}
+
+void CollectSceneText(const Engine& engine, std::vector<uint32_t>& cps) {
+  for (const SceneObject* r : engine.roots()) VisitText(*r, cps);
+}
+
+}  // namespace yw

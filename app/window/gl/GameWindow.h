@@ -1,0 +1,58 @@
+#pragma once
+// The SDL window with its OpenGL context (3.3 core, or ES 3.0 where core is
+// missing), the 3D renderer and the interface renderer, drawing one engine.
+#include <string>
+#include <vector>
+
+#include "app/window/core/SceneView.h"
+#include "app/window/core/UiLayout.h"
+#include "app/window/gl/SceneRenderer.h"
+#include "app/window/gl/UiRenderer.h"
+
+struct SDL_Window;
+
+namespace yw {
+
+class GameWindow {
+ public:
+  GameWindow() = default;
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  // Opens a resizable window; false with a message (no display, no GL 3.3 / ES 3.0).
+  bool Open(const std::string& title, int width, int height, const std::string& imagesDir,
+            std::string& error);
+  void Close();
+
+  SDL_Window* sdl() const { return window_; }
+  UiRenderer& ui() { return ui_; }
+  // The window in points (mouse and interface) and in pixels (drawing).
+  Vec2 size() const;
+  void DrawableSize(int& w, int& h) const;
+  UiScaler scaler() const { return UiScaler{size()}; }
+
+  struct DrawOptions {
+    bool scene = true;
+    bool ui = true;
+    bool crosshair = false;
+    const Button* hovered = nullptr;
+    const Button* pressed = nullptr;
+  };
+  // Draws the engine's current state into the back buffer (no swap).
+  void Draw(const Engine& engine, const DrawOptions& options);
+  void Swap();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool gles_ = false;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  SceneFrame frame_;
+  std::vector<UiItem> items_;
+  const Engine* lastEngine_ = nullptr;
+  std::string lastScene_;
+};
+
+}  // namespace yw

@@ -1,0 +1,365 @@
+#include "app/window/gl/UiRenderer.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr float kFontSizes[] = {16, 28, 48};
+constexpr float kPi = 3.14159265358979f;
+
+ImU32 Col(const Color& c, float alphaScale = 1, float light = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(c.r * light, 1.0f),
+                                               std::min(c.g * light, 1.0f),
+                                               std::min(c.b * light, 1.0f), c.a * alphaScale));
+}
+ImVec2 V(const Vec2& v) { return ImVec2(v.x, v.y); }
+
+// A triangle fan from `centre` through `rim`, textured by position inside `box`.
+void FillFan(ImDrawList* dl, ImTextureID tex, const Vec2& centre, const std::vector<Vec2>& rim,
+             const UiRect& box, bool textured, ImU32 col) {
+  if (rim.size() < 2) return;
+  const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+  auto uv = [&](const Vec2& p) {
+    if (!textured) return white;
+    const Vec2 s = box.size();
+    return ImVec2((p.x - box.min.x) / std::max(s.x, 1.0f), (p.y - box.min.y) / std::max(s.y, 1.0f));
+  };
+  dl->PushTextureID(tex);
+  const int tris = static_cast<int>(rim.size()) - 1;
+  dl->PrimReserve(tris * 3, static_cast<int>(rim.size()) + 1);
+  const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+  dl->PrimWriteVtx(V(centre), uv(centre), col);
+  for (const Vec2& p : rim) dl->PrimWriteVtx(V(p), uv(p), col);
+  for (int i = 0; i < tris; ++i) {
+    dl->PrimWriteIdx(base);
+    dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+    dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+  }
+  dl->PopTextureID();
+}
+
+// Points on the rectangle's edge from the top, clockwise, over `amount` of a turn.
+std::vector<Vec2> RadialRim(const UiRect& r, float amount) {
+  const Vec2 c = (r.min + r.max) * 0.5f, h = r.size() * 0.5f;
+  std::vector<float> angles;
+  const int steps = std::max(2, static_cast<int>(64 * amount));
+  for (int i = 0; i <= steps; ++i) angles.push_back(2 * kPi * amount * i / steps);
+  // Include the corners so the fan reaches them exactly.
+  const float corner = std::atan2(h.x, h.y);
+  for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner})
+    if (a < 2 * kPi * amount) angles.push_back(a);
+  std::sort(angles.begin(), angles.end());
+  std::vector<Vec2> rim;
+  for (float a : angles) {
+    const Vec2 d(std::sin(a), -std::cos(a));
+    const float tx = std::fabs(d.x) > 1e-6f ? h.x / std::fabs(d.x) : FLT_MAX;
+    const float ty = std::fabs(d.y) > 1e-6f ? h.y / std::fabs(d.y) : FLT_MAX;
+    rim.push_back(c + d * std::min(tx, ty));
+  }
+  return rim;
+}
+
+float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+UiRenderer::~UiRenderer() { Shutdown(); }
+
+bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::string imagesDir,
+                      std::string& error) {
+  imagesDir_ = std::move(imagesDir);
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  // The game owns the cursor (hidden while looking around).
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext)) {
+    error = "the interface could not attach to the window";
+    return false;
+  }
+  if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
+    error = "the interface could not set up its OpenGL drawing";
+    return false;
+  }
+  std::ifstream f(kFontPath, std::ios::binary);
+  fontData_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  if (fontData_.empty())
+    Log::Write(std::string("Window: cannot read the font ") + kFontPath +
+               " (package fonts-wqy-microhei); texts use the built-in Latin font");
+  ranges_ = new ImVector<ImWchar>();
+  known_.assign(0x10000, false);
+  for (uint32_t c = 0x20; c < 0x7F; ++c) {
+    known_[c] = true;
+    glyphs_.push_back(c);
+  }
+  RebuildAtlas();
+  ready_ = true;
+  return true;
+}
+
+void UiRenderer::ProcessEvent(const void* e) {
+  if (ready_) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(e));
+}
+
+void UiRenderer::RebuildAtlas() {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  fonts_.clear();
+  auto* ranges = static_cast<ImVector<ImWchar>*>(ranges_);
+  ranges->clear();
+  ImFontGlyphRangesBuilder b;
+  b.AddRanges(io.Fonts->GetGlyphRangesDefault());
+  for (uint32_t c : glyphs_) b.AddChar(static_cast<ImWchar>(c));
+  b.BuildRanges(ranges);
+  if (fontData_.empty()) {
+    fonts_.push_back(io.Fonts->AddFontDefault());
+  } else {
+    for (float px : kFontSizes) {
+      ImFontConfig cfg;
+      cfg.FontDataOwnedByAtlas = false;
+      cfg.FontNo = 0;  // WenQuanYi Micro Hei (the collection's second face is the mono one)
+      cfg.OversampleH = px < 20 ? 2 : 1;
+      cfg.OversampleV = 1;
+      cfg.PixelSnapH = false;
+      fonts_.push_back(io.Fonts->AddFontFromMemoryTTF(fontData_.data(),
+                                                      static_cast<int>(fontData_.size()), px, &cfg,
+                                                      ranges->Data));
+    }
+  }
+  io.Fonts->Build();
+  if (backendFrameDone_) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+}
+
+void UiRenderer::PrepareFont(const Engine& engine, const std::vector<UiItem>& shown,
+                             bool sceneChanged) {
+  if (!ready_) return;
+  scratch_.clear();
+  if (sceneChanged) CollectSceneText(engine, scratch_);
+  for (const UiItem& it : shown) {
+    if (auto* t = dynamic_cast<const Text*>(it.widget)) AppendCodePoints(t->text, scratch_);
+    if (auto* b = dynamic_cast<const Button*>(it.widget)) AppendCodePoints(b->label, scratch_);
+  }
+  bool grew = false;
+  for (uint32_t c : scratch_) {
+    if (c >= known_.size() || known_[c] || c < 0x20) continue;  // beyond 16 bits: not drawable
+    known_[c] = true;
+    glyphs_.push_back(c);
+    grew = true;
+  }
+  if (grew) RebuildAtlas();
+}
+
+ImFont* UiRenderer::FontFor(float px) const {
+  for (ImFont* f : fonts_)
+    if (f->FontSize >= px * 0.92f) return f;
+  return fonts_.back();
+}
+
+const UiRenderer::Texture* UiRenderer::Sprite(const std::string& name) {
+  auto it = sprites_.find(name);
+  if (it != sprites_.end()) return it->second.id ? &it->second : nullptr;
+  Texture t;
+  std::string path = !name.empty() && name[0] == '/' ? name : imagesDir_ + "/" + name;
+  int n = 0;
+  unsigned char* px = stbi_load(path.c_str(), &t.width, &t.height, &n, 4);
+  if (!px && (path.size() < 4 || path.compare(path.size() - 4, 4, ".png") != 0)) {
+    path += ".png";
+    px = stbi_load(path.c_str(), &t.width, &t.height, &n, 4);
+  }
+  if (!px) {
+    Log::Write("Image: cannot read picture \"" + name + "\" (" + path +
+               "): " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error"));
+  } else {
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    stbi_image_free(px);
+  }
+  auto& slot = sprites_[name] = t;
+  return slot.id ? &slot : nullptr;
+}
+
+namespace {
+
+// Text laid out in lines, wrapped at the box width, aligned and centred vertically.
+void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, const UiRect& box,
+              int align, const Color& color, float scale) {
+  if (text.empty() || px <= 0) return;
+  const float width = std::max(box.size().x, px);
+  struct Line {
+    const char *begin, *end;
+    float w;
+  };
+  std::vector<Line> lines;
+  const char* s = text.data();
+  const char* end = s + text.size();
+  while (s <= end) {
+    const char* nl = std::find(s, end, '\n');
+    const char* p = s;
+    do {
+      const char* wrap = font->CalcWordWrapPositionA(px / font->FontSize, p, nl, width);
+      if (wrap == p) wrap = p + 1;  // a single glyph wider than the box
+      if (wrap > nl) wrap = nl;
+      const char* e = wrap;
+      while (e > p && e[-1] == ' ') --e;
+      lines.push_back({p, e, font->CalcTextSizeA(px, FLT_MAX, 0, p, e).x});
+      p = wrap;
+      while (p < nl && *p == ' ') ++p;
+    } while (p < nl);
+    s = nl + 1;
+  }
+  const float lineH = px * 1.15f;
+  float y = box.min.y + (box.size().y - lineH * lines.size()) * 0.5f + (lineH - px) * 0.5f;
+  const bool shadow = Luminance(color) > 0.55f && color.a > 0.2f;
+  const ImU32 col = Col(color);
+  const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(110 * color.a));
+  const float o = std::max(1.0f, 1.6f * scale);
+  for (const Line& l : lines) {
+    float x = box.min.x;
+    if (align == 1) x += (box.size().x - l.w) * 0.5f;
+    if (align == 2) x += box.size().x - l.w;
+    if (shadow) dl->AddText(font, px, ImVec2(x + o, y + o), shade, l.begin, l.end);
+    dl->AddText(font, px, ImVec2(x, y), col, l.begin, l.end);
+    y += lineH;
+  }
+}
+
+}  // namespace
+
+void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
+                      const Button* hovered, const Button* pressed, bool crosshair) {
+  if (!ready_) return;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  backendFrameDone_ = true;
+  ImGui::NewFrame();
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const float s = scaler.scale();
+
+  auto image = [&](const Image& img, const UiRect& r, float alpha, float light) {
+    const float round = img.cornerRadius * s;
+    if (const Texture* t = img.sprite.empty() ? nullptr : Sprite(img.sprite))
+      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
+                          V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light),
+                          round);
+    else
+      dl->AddRectFilled(V(r.min), V(r.max), Col(img.color, alpha, light), round);
+  };
+
+  for (const UiItem& it : items) {
+    const Widget* w = it.widget;
+    const UiRect& r = it.rect;
+    if (auto* b = dynamic_cast<const Button*>(w)) {
+      const float light = !b->interactable ? 0.7f : b == pressed ? 0.82f : b == hovered ? 1.12f : 1;
+      const float alpha = b->interactable ? 1.0f : 0.65f;
+      image(*b, r, alpha, light);
+      if (!b->label.empty()) {
+        const float px = b->fontSize * s;
+        Color lc = b->labelColor;
+        lc.a *= alpha;
+        const UiRect inner{r.min + Vec2(4 * s, 0), r.max - Vec2(4 * s, 0)};
+        DrawText(dl, FontFor(px), px, b->label, inner, 1, lc, s);
+      }
+    } else if (auto* f = dynamic_cast<const FillImage*>(w)) {
+      const float amount = glm::clamp(f->fillAmount, 0.0f, 1.0f);
+      const float round = f->cornerRadius * s;
+      const Texture* t = f->sprite.empty() ? nullptr : Sprite(f->sprite);
+      const ImTextureID tex =
+          t ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)) : ImGui::GetIO().Fonts->TexID;
+      if (f->backColor.a > 0) {
+        if (f->fillMethod == FillImage::Radial)
+          FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialRim(r, 1), r, t, Col(f->backColor));
+        else
+          dl->AddRectFilled(V(r.min), V(r.max), Col(f->backColor), round);
+      }
+      if (amount <= 0) continue;
+      if (f->fillMethod == FillImage::Radial) {
+        FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialRim(r, amount), r, t, Col(f->color));
+      } else {
+        UiRect part = r;
+        ImVec2 uv0(0, 0), uv1(1, 1);
+        if (f->fillMethod == FillImage::Horizontal) {
+          part.max.x = r.min.x + r.size().x * amount;
+          uv1.x = amount;
+        } else {
+          part.min.y = r.max.y - r.size().y * amount;
+          uv0.y = 1 - amount;
+        }
+        const float pr = std::min(round, std::min(part.size().x, part.size().y) * 0.5f);
+        if (t)
+          dl->AddImageRounded(tex, V(part.min), V(part.max), uv0, uv1, Col(f->color), pr);
+        else
+          dl->AddRectFilled(V(part.min), V(part.max), Col(f->color), pr);
+      }
+    } else if (auto* img = dynamic_cast<const Image*>(w)) {
+      image(*img, r, 1, 1);
+    } else if (auto* t = dynamic_cast<const Text*>(w)) {
+      const float px = t->fontSize * s;
+      DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s);
+    } else if (auto* sb = dynamic_cast<const Scrollbar*>(w)) {
+      const float round = std::min(r.size().x, r.size().y) * 0.5f;
+      dl->AddRectFilled(V(r.min), V(r.max), Col(sb->color), round);
+      const float value = glm::clamp(sb->value, 0.0f, 1.0f);
+      const float bar = glm::clamp(sb->barSize, 0.05f, 1.0f);
+      UiRect h = r;
+      if (sb->vertical) {
+        const float hh = r.size().y * bar;
+        h.min.y = r.min.y + (1 - value) * (r.size().y - hh);  // 1 = top, as a list starts
+        h.max.y = h.min.y + hh;
+      } else {
+        const float hw = r.size().x * bar;
+        h.min.x = r.min.x + value * (r.size().x - hw);
+        h.max.x = h.min.x + hw;
+      }
+      dl->AddRectFilled(V(h.min), V(h.max), Col(sb->handleColor), round);
+    }
+  }
+
+  if (crosshair) {
+    const ImVec2 c(scaler.window.x * 0.5f, scaler.window.y * 0.5f);
+    dl->AddCircleFilled(c, std::max(2.5f, 3.2f * s), IM_COL32(0, 0, 0, 110), 16);
+    dl->AddCircleFilled(c, std::max(1.5f, 2.0f * s), IM_COL32(255, 255, 255, 235), 16);
+  }
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiRenderer::Shutdown() {
+  if (!ready_) return;
+  for (auto& [name, t] : sprites_)
+    if (t.id) glDeleteTextures(1, &t.id);
+  sprites_.clear();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  delete static_cast<ImVector<ImWchar>*>(ranges_);
+  ranges_ = nullptr;
+  ready_ = false;
+}
+
+}  // namespace yw

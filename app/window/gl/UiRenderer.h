@@ -1,0 +1,60 @@
+#pragma once
+// Draws the on-screen interface with Dear ImGui's draw lists: panels, pictures,
+// fill bars, buttons, scrollbars and texts in WenQuanYi Micro Hei, whose atlas
+// holds ASCII plus every character the scene's texts use (rebuilt when a
+// scene loads or a new character shows up).
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/window/core/UiLayout.h"
+#include "app/window/gl/Gl.h"
+
+struct SDL_Window;
+struct ImFont;
+
+namespace yw {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Needs the window's current GL context. `imagesDir` holds the pictures.
+  bool Init(SDL_Window* window, void* glContext, bool gles, std::string imagesDir,
+            std::string& error);
+  // Hands window events to ImGui (keyboard focus, display size).
+  void ProcessEvent(const void* sdlEvent);
+  // Adds the characters of every text in the scene to the font; call between
+  // frames (after a scene load and before drawing).
+  void PrepareFont(const Engine& engine, const std::vector<UiItem>& shown, bool sceneChanged);
+  // Draws `items` on top of the frame. `hovered`/`pressed` light up a button.
+  void Draw(const std::vector<UiItem>& items, const UiScaler& scaler, const Button* hovered,
+            const Button* pressed, bool crosshair);
+  void Shutdown();
+
+ private:
+  struct Texture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+  };
+  const Texture* Sprite(const std::string& name);
+  ImFont* FontFor(float pixels) const;
+  void RebuildAtlas();
+  bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
+
+  bool ready_ = false;
+  bool backendFrameDone_ = false;
+  std::string imagesDir_;
+  std::vector<unsigned char> fontData_;
+  std::vector<bool> known_;        // code points in the atlas
+  std::vector<uint32_t> glyphs_;   // the same, as a list
+  std::vector<uint32_t> scratch_;
+  std::vector<ImFont*> fonts_;     // the one face at a few sizes, smallest first
+  void* ranges_ = nullptr;         // ImVector<ImWchar> kept alive for the atlas
+  std::unordered_map<std::string, Texture> sprites_;  // id 0: could not be read
+};
+
+}  // namespace yw

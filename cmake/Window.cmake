@@ -1,0 +1,64 @@
+# The windowed game: SDL2 window and input, OpenGL 3.3 drawing, Dear ImGui
+# for the on-screen interface.
+#
+# yw_window_core    GL-free pieces of the window (meshes, camera maths, what to
+#                   draw and in which order, interface layout); unit-tested.
+# yw_window_target  adds SDL2, OpenGL, ImGui and its two backends to the game
+#                   executable, and registers the screenshot smoke test.
+
+find_package(OpenGL REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui stb)
+
+set(YW_IMGUI_BACKENDS_DIR /usr/share/doc/libimgui-dev/examples/backends
+    CACHE PATH "Folder holding imgui_impl_sdl.cpp and imgui_impl_opengl3.cpp")
+set(YW_IMGUI_BACKEND_HEADERS /usr/include/imgui/backends
+    CACHE PATH "Folder holding imgui_impl_sdl.h and imgui_impl_opengl3.h")
+
+file(GLOB YW_WINDOW_CORE_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/core/*.cpp)
+add_library(yw_window_core STATIC ${YW_WINDOW_CORE_SRC})
+target_include_directories(yw_window_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(yw_window_core PUBLIC yw_platform)
+
+function(yw_window_target target)
+  add_library(yw_imgui_backends STATIC
+    ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_sdl.cpp
+    ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_opengl3.cpp)
+  target_include_directories(yw_imgui_backends PUBLIC ${YW_IMGUI_BACKEND_HEADERS})
+  target_link_libraries(yw_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+  # Third-party sources: their warnings are not ours to fix.
+  target_compile_options(yw_imgui_backends PRIVATE -w)
+
+  target_link_libraries(${target} PRIVATE yw_window_core yw_imgui_backends OpenGL::GL)
+  target_compile_definitions(${target} PRIVATE YW_HAVE_WINDOW=1)
+
+  # Tests are registered at the end of the top-level folder, once testing is
+  # enabled and the unit-test executable exists.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _yw_window_tests ${target})")
+endfunction()
+
+# The unit tests see the window's core (its tests compile only with
+# YW_HAVE_WINDOW_CORE). Smoke test: the game runs two seconds in a virtual X
+# server and writes its last frame; a unit test reads the picture back.
+function(_yw_window_tests target)
+  if(NOT TARGET yw_tests)
+    return()
+  endif()
+  target_link_libraries(yw_tests PRIVATE yw_window_core)
+  target_compile_definitions(yw_tests PRIVATE YW_HAVE_WINDOW_CORE=1)
+  find_program(XVFB_RUN xvfb-run)
+  if(NOT XVFB_RUN)
+    message(STATUS "xvfb-run not found: the window smoke test is not registered")
+    return()
+  endif()
+  set(shot ${PROJECT_BINARY_DIR}/window_smoke.png)
+  add_test(NAME window.screenshot
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
+            $<TARGET_FILE:${target}> --new-store --store ${PROJECT_BINARY_DIR}/window_smoke.db
+            --screenshot ${shot} --seconds 2)
+  set_tests_properties(window.screenshot PROPERTIES FIXTURES_SETUP window_shot TIMEOUT 120)
+  add_test(NAME window.screenshot_check
+    COMMAND $<TARGET_FILE:yw_tests> --gtest_filter=WindowScreenshot.*)
+  set_tests_properties(window.screenshot_check PROPERTIES
+    FIXTURES_REQUIRED window_shot ENVIRONMENT "YW_SCREENSHOT=${shot}")
+endfunction()
