@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <numbers>
 
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "tests/platform/audio/WavBytes.h"
 
@@ -103,7 +105,8 @@ TEST(AudioClip, RefusesBrokenFilesSayingWhy) {
 
 TEST(AudioClip, LibraryLogsABadFileOnceByNameAndCachesGoodOnes) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "yw_audio_clip_library";
+  const fs::path dir =
+      fs::temp_directory_path() / ("yw_audio_clip_library_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   test::WriteFile(dir / "good.wav", MakeWav({}, {0.25f, 0.25f}));
   test::WriteFile(dir / "garbled.wav", std::string("RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\xff", 20));

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioTypes.h"
@@ -21,7 +23,11 @@ namespace fs = std::filesystem;
 class AudioSourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / "yw_audio_source_test";
+    // Each test case runs in its own process under ctest -j, and other
+    // build folders may run the same cases at once: one folder per process.
+    dir_ = fs::temp_directory_path() /
+           ("yw_audio_source_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     test::WriteFile(dir_ / "level.wav",
                     test::MakeWav({3, 1, 48000, 32}, std::vector<float>(24000, 0.25f)));
