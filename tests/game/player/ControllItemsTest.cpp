@@ -72,6 +72,9 @@ class ControllItemsTest : public ::testing::Test {
   }
 
   void Build() {
+    // Ground for the player to stand on; without it the body falls every
+    // frame and carries the held bag and mower with it.
+    Box(Obj("Ground", nullptr, Vec3(0, -0.5f, 0)))->size = Vec3(60, 1, 60);
     player = Obj("Player");
     player->AddComponent<CharacterBody>();
     fpc = player->AddComponent<FirstPersonController>();
@@ -268,17 +271,23 @@ TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
     EXPECT_TRUE(Shown(c->*k.inHand));
     EXPECT_FALSE(Shown(c->*k.onRack));
     for (auto extra : k.extras) EXPECT_TRUE(Shown(c->*extra));
-    if (k.takePrompt >= 0) EXPECT_TRUE(PageOpened(k.takePrompt));
-    // Loads that forbid jumping: only the rake among the tools.
-    EXPECT_EQ(fpc->jumpForce, std::string(k.hand) == "Grabli" ? 0.0f : 5.0f);
+    if (k.takePrompt >= 0) {
+      EXPECT_TRUE(PageOpened(k.takePrompt));
+    }
     EXPECT_FALSE(Shown(c->TextTake));  // the aimed rack holds what is in hand
+    // The load check runs before the keys, so the frame after the take is the
+    // first without jumping. Only the rake among the tools forbids it.
+    Frame();
+    EXPECT_EQ(fpc->jumpForce, std::string(k.hand) == "Grabli" ? 0.0f : 5.0f);
 
     Frame({"F"});
     EXPECT_EQ(c->InHands, "None");
     EXPECT_FALSE(Shown(c->*k.inHand));
     EXPECT_TRUE(Shown(c->*k.onRack));
     for (auto extra : k.extras) EXPECT_FALSE(Shown(c->*extra));
-    if (k.putBackPrompt >= 0) EXPECT_TRUE(PageOpened(k.putBackPrompt));
+    if (k.putBackPrompt >= 0) {
+      EXPECT_TRUE(PageOpened(k.putBackPrompt));
+    }
     EXPECT_EQ(fpc->jumpForce, 5.0f);
   }
 }
@@ -512,6 +521,7 @@ TEST_F(ControllItemsTest, ReleasedMowerIsUnparentedWithItsColliderOn) {
 
 TEST_F(ControllItemsTest, PreviewsOtherThanTheBarrelFreezeThePrompts) {
   StartEmptyHanded();
+  AimAtSky();  // every prompt hidden
   EXPECT_FALSE(Shown(c->ButtonSet));
   c->SwingCheskObject->SetActive(true);
   Aim(table);
