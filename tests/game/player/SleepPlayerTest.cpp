@@ -1,7 +1,13 @@
 #include "game/player/SleepPlayer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "game/GameTypes.h"
+#include "platform/scenefile/SceneFile.h"
 #include "tests/game/player/ProgressionFixture.h"
 
 namespace yw {
@@ -183,7 +189,9 @@ TEST_F(SleepPlayerTest, ShopBadgeAndPromptsFollowTheLevelSeen) {
     sp->SetNumLevel(c.num);
     EXPECT_EQ(shopInfo->TextNum->text, c.text) << "level " << c.num;
     EXPECT_TRUE(badge->activeSelf()) << "level " << c.num;
-    if (c.prompt >= 0) EXPECT_TRUE(PageShown(c.prompt)) << "level " << c.num;
+    if (c.prompt >= 0) {
+      EXPECT_TRUE(PageShown(c.prompt)) << "level " << c.num;
+    }
   }
   EXPECT_FALSE(PageShown(12));
   for (int other : {1, 6, 7}) {
@@ -230,7 +238,8 @@ TEST_F(SleepPlayerTest, HoldingTheMowerMovesToTheMowingViewAndReleasingSetsItDow
   mowerCollider->SetEnabled(true);
   Frames(1);
   EXPECT_FLOAT_EQ(look->lookSensitivity, 2);
-  EXPECT_EQ(body->localPosition(), Vec3(0, 0, -1.509f));  // at most 1 unit per frame
+  // At most 1 unit per frame: -2.509 + 1, computed in single precision.
+  EXPECT_NEAR(glm::distance(body->localPosition(), Vec3(0, 0, -1.509f)), 0, 1e-6);
   EXPECT_NEAR(glm::distance(mower->position(), mount->position()), 0, 1e-5);
   Frames(3);
   EXPECT_EQ(body->localPosition(), Vec3(0));
@@ -284,6 +293,71 @@ TEST(SleepPlayerLevelTable, RefusesTablesThatCannotBePlayed) {
     else
       EXPECT_EQ(e.rfind(c.error, 0), 0u) << e;
   }
+}
+
+// A scene file whose level table cannot be played is refused at load, and the
+// error names the file, the player object and the field.
+TEST(SleepPlayerLevelTable, ASceneWithAnUnplayableTableIsRefusedNamingTheField) {
+  Log::SetEcho(false);
+  TypeRegistry reg;
+  RegisterAllTypes(reg);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("yw_sleepplayer_table_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  SceneFileLoader loader(reg, dir.string());
+  Engine engine;
+  engine.SetComponentTypes(&reg);
+  engine.SetSceneLoader(&loader);
+
+  auto load = [&](const std::string& table) -> std::string {
+    std::ofstream(dir / "scenes" / "T.json") << R"({"objects": [
+      {"name": "Hud", "children": [
+        {"name": "Level", "components": [{"type": "Text"}]},
+        {"name": "Money", "components": [{"type": "Text"}]},
+        {"name": "Score", "components": [{"type": "Text"}]},
+        {"name": "Progress", "components": [{"type": "FillImage"}]},
+        {"name": "Fatigue", "components": [{"type": "FillImage"}]}]},
+      {"name": "Player", "children": [{"name": "Body"}], "components": [
+        {"type": "CharacterBody"}, {"type": "FirstPersonController"}, {"type": "MouseLook"},
+        {"type": "SleepPlayer", )" + table + R"(,
+         "TextLevel": "Hud/Level", "TextMoney": "Hud/Money", "TextScore": "Hud/Score",
+         "ImageFullScore": "Hud/Progress", "ImageFullSleep": "Hud/Fatigue",
+         "firstPersonController": "Player", "cameraLook": "Player",
+         "characterController": "Player", "PlayerChild": "Player/Body"}]}]})";
+    Log::ClearHistory();
+    engine.Clear();
+    if (engine.LoadScene("T")) return "";
+    return Log::History().empty() ? "?" : Log::History().back();
+  };
+
+  struct Case {
+    const char* table;
+    const char* error;  // "" when the scene loads
+  };
+  const Case cases[] = {
+      {R"("ScoresLevel": [20, 50], "LevelsMoney": [100, 150])", ""},
+      {R"("ScoresLevel": [], "LevelsMoney": [100])",
+       "Player: SleepPlayer.ScoresLevel: the level table needs at least one threshold"},
+      {R"("LevelsMoney": [100])", "Player: SleepPlayer.ScoresLevel:"},  // absent is empty
+      {R"("ScoresLevel": [20, 50, 90], "LevelsMoney": [100, 150])",
+       "Player: SleepPlayer.LevelsMoney: has 2 entries, ScoresLevel has 3"},
+      {R"("ScoresLevel": [20, 20], "LevelsMoney": [1, 2])",
+       "Player: SleepPlayer.ScoresLevel: entry 1 (20) must be greater than entry 0 (20)"},
+      {R"("ScoresLevel": [50, 20], "LevelsMoney": [1, 2])",
+       "Player: SleepPlayer.ScoresLevel: entry 1 (20) must be greater than entry 0 (50)"},
+  };
+  for (const auto& c : cases) {
+    const std::string e = load(c.table);
+    if (*c.error == 0) {
+      EXPECT_EQ(e, "") << c.table;
+      EXPECT_NE(engine.FindComponent<SleepPlayer>(), nullptr);
+    } else {
+      EXPECT_NE(e.find(c.error), std::string::npos) << c.table << "\n  got: " << e;
+      EXPECT_NE(e.find("T.json"), std::string::npos) << e;
+      EXPECT_EQ(engine.FindComponent<SleepPlayer>(), nullptr) << "nothing half-loaded runs";
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
