@@ -3,12 +3,14 @@
 #
 # yw_window_core    GL-free pieces of the window (meshes, camera maths, what to
 #                   draw and in which order, interface layout); unit-tested.
-# yw_window_target  adds SDL2, OpenGL, ImGui and its two backends to the game
-#                   executable, and registers the screenshot smoke test.
+# yw_window         the window itself: SDL2 window, input and sound device,
+#                   OpenGL scene drawing, the interface with ImGui, screenshots.
+# yw_window_target  links yw_window into the game executable (RunWindow),
+#                   and registers the screenshot smoke test and the benchmark.
 
 find_package(OpenGL REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui stb)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui stb)
 
 set(YW_IMGUI_BACKENDS_DIR /usr/share/doc/libimgui-dev/examples/backends
     CACHE PATH "Folder holding imgui_impl_sdl.cpp and imgui_impl_opengl3.cpp")
@@ -20,20 +22,26 @@ add_library(yw_window_core STATIC ${YW_WINDOW_CORE_SRC})
 target_include_directories(yw_window_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(yw_window_core PUBLIC yw_platform)
 
-function(yw_window_target target)
-  add_library(yw_imgui_backends STATIC
-    ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_sdl.cpp
-    ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_opengl3.cpp)
-  target_include_directories(yw_imgui_backends PUBLIC ${YW_IMGUI_BACKEND_HEADERS})
-  target_link_libraries(yw_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
-  # Third-party sources: their warnings are not ours to fix.
-  target_compile_options(yw_imgui_backends PRIVATE -w)
+# yw_window: the window, its input, the two renderers and the sound device.
+file(GLOB YW_WINDOW_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/*.cpp
+     ${PROJECT_SOURCE_DIR}/app/window/gl/*.cpp)
+add_library(yw_imgui_backends STATIC
+  ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_sdl.cpp
+  ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_opengl3.cpp)
+target_include_directories(yw_imgui_backends PUBLIC ${YW_IMGUI_BACKEND_HEADERS})
+target_link_libraries(yw_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
+# Third-party sources: their warnings are not ours to fix.
+target_compile_options(yw_imgui_backends PRIVATE -w)
 
-  target_link_libraries(${target} PRIVATE yw_window_core yw_imgui_backends OpenGL::GL)
+add_library(yw_window STATIC ${YW_WINDOW_SRC})
+target_link_libraries(yw_window PUBLIC yw_window_core yw_runner yw_imgui_backends OpenGL::GL)
+
+function(yw_window_target target)
+  target_link_libraries(${target} PRIVATE yw_window)
   target_compile_definitions(${target} PRIVATE YW_HAVE_WINDOW=1)
 
-  # Tests are registered at the end of the top-level folder, once testing is
-  # enabled and the unit-test executable exists.
+  # Tests and benchmarks are registered at the end of the top-level folder,
+  # once testing is enabled and their executables exist.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _yw_window_tests ${target})")
 endfunction()
 
@@ -41,10 +49,16 @@ endfunction()
 # YW_HAVE_WINDOW_CORE). Smoke test: the game runs two seconds in a virtual X
 # server and writes its last frame; a unit test reads the picture back.
 function(_yw_window_tests target)
+  # The window benchmark draws real frames (it is built empty without a window).
+  if(TARGET window_bench)
+    target_link_libraries(window_bench PRIVATE yw_window)
+    target_compile_definitions(window_bench PRIVATE YW_HAVE_WINDOW=1)
+  endif()
   if(NOT TARGET yw_tests)
     return()
   endif()
-  target_link_libraries(yw_tests PRIVATE yw_window_core)
+  # The screenshot check reads the PNG back with stb_image.
+  target_link_libraries(yw_tests PRIVATE yw_window_core PkgConfig::IMGUI)
   target_compile_definitions(yw_tests PRIVATE YW_HAVE_WINDOW_CORE=1)
   find_program(XVFB_RUN xvfb-run)
   if(NOT XVFB_RUN)

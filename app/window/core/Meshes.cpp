@@ -135,8 +135,8 @@ MeshData MakeCylinderMesh(int slices) {
 MeshData MakePlaneMesh() {
   MeshData m;
   const Vec3 n(0, 1, 0);
-  m.vertices = {{{-0.5f, 0, -0.5f}, n}, {{0.5f, 0, -0.5f}, n}, {{0.5f, 0, 0.5f}, n},
-                {{-0.5f, 0, 0.5f}, n}};
+  m.vertices = {
+      {{-0.5f, 0, -0.5f}, n}, {{0.5f, 0, -0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{-0.5f, 0, 0.5f}, n}};
   AddQuad(m, 0, 1, 2, 3);
   OrientOutward(m);
   return m;

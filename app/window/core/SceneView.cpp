@@ -39,9 +39,15 @@ struct Walk {
   Mat4 cameraWorld{1};
   const Light* sun = nullptr;
   Mat4 sunWorld{1};
+  bool sunOnRig = false;  // the sun found sits on (or under) the day's light rig
 
-  void Visit(const SceneObject& o, const Mat4& parentWorld) {
+  void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig) {
     if (!o.activeInHierarchy() || o.removed()) return;
+    // The object turned by the clock carries the sun (or holds it below).
+    static const std::string kRigType = "TransitionLight";
+    if (!onRig)
+      if (const Component* rig = o.GetComponentByType(kRigType); rig && rig->enabled())
+        onRig = true;
     const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
                        glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
     for (const auto& c : o.components()) {
@@ -57,27 +63,37 @@ struct Walk {
           cameraWorld = world;
         }
       } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
-        if (!sun) {
+        // The rig's light wins over any other; otherwise the first one found.
+        if (!sun || (onRig && !sunOnRig)) {
           sun = l;
           sunWorld = world;
+          sunOnRig = onRig;
         }
       }
     }
-    for (const SceneObject* ch : o.children()) Visit(*ch, world);
+    for (const SceneObject* ch : o.children()) Visit(*ch, world, onRig);
   }
 
   void AddShape(const Shape& s, const Mat4& world) {
     if (s.color.a <= 0.001f) return;
     DrawItem d;
     switch (s.kind) {
-      case Shape::Sphere: d.mesh = MeshKind::Sphere; break;
-      case Shape::Cylinder: d.mesh = MeshKind::Cylinder; break;
+      case Shape::Sphere:
+        d.mesh = MeshKind::Sphere;
+        break;
+      case Shape::Cylinder:
+        d.mesh = MeshKind::Cylinder;
+        break;
       case Shape::Capsule:
         d.mesh = MeshKind::Capsule;
         d.capsuleRatio = s.size.x > 0 ? std::max(1.0f, s.size.y / s.size.x) : 1.0f;
         break;
-      case Shape::Plane: d.mesh = MeshKind::Plane; break;
-      default: d.mesh = MeshKind::Box; break;
+      case Shape::Plane:
+        d.mesh = MeshKind::Plane;
+        break;
+      default:
+        d.mesh = MeshKind::Box;
+        break;
     }
     d.model = world * glm::translate(Mat4(1), s.center) * glm::scale(Mat4(1), ShapeScale(s));
     d.color = s.color;
@@ -99,7 +115,7 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
   out.transparent.clear();
   Walk w{out};
   for (const SceneObject* root : engine.roots())
-    if (root->inWorld()) w.Visit(*root, Mat4(1));
+    if (root->inWorld()) w.Visit(*root, Mat4(1), false);
 
   ViewSetup& v = out.view;
   const RenderSettings& rs = RenderSettings::Get();

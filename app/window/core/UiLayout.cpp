@@ -75,11 +75,32 @@ Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point) {
   return nullptr;
 }
 
+bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window) {
+  const float screen = window.x * window.y;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto* panel = dynamic_cast<const Image*>(items[i].widget);
+    if (!panel || dynamic_cast<const Button*>(panel) || panel->color.a < 0.3f) continue;
+    const Vec2 size = items[i].rect.size();
+    if (size.x * size.y < 0.2f * screen) continue;
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      const auto* b = dynamic_cast<const Button*>(items[j].widget);
+      if (b && b->interactable &&
+          items[i].rect.Contains((items[j].rect.min + items[j].rect.max) * 0.5f))
+        return true;
+    }
+  }
+  return false;
+}
+
 void AppendCodePoints(const std::string& s, std::vector<uint32_t>& out) {
   size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
     if (extra < 0 || i + extra >= s.size()) {
       ++i;  // stray continuation byte or truncated sequence
       continue;

@@ -40,6 +40,10 @@ void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>
 // The topmost shown, interactable button under a point, or null.
 Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point);
 
+// A panel that needs the pointer is open: a shown picture covering at least a
+// fifth of the window with a shown, interactable button drawn over it.
+bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window);
+
 // Appends the code points of UTF-8 text (invalid bytes are skipped).
 void AppendCodePoints(const std::string& utf8, std::vector<uint32_t>& out);
 

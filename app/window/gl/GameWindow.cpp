@@ -6,10 +6,12 @@
 
 namespace yw {
 
-GameWindow::~GameWindow() { Close(); }
+GameWindow::~GameWindow() {
+  Close();
+}
 
-bool GameWindow::Open(const std::string& title, int width, int height,
-                      const std::string& imagesDir, std::string& error) {
+bool GameWindow::Open(const std::string& title, int width, int height, const std::string& imagesDir,
+                      std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
@@ -83,6 +85,7 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
   if (w <= 0 || h <= 0) return;
   if (o.scene) {
     CollectScene(engine, static_cast<float>(w) / h, frame_);
+    frame_.view.sunShadows = frame_.view.sunShadows && o.shadows;
     scene_.Draw(frame_, w, h);
   } else {
     glViewport(0, 0, w, h);

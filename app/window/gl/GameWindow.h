@@ -36,6 +36,7 @@ class GameWindow {
     bool scene = true;
     bool ui = true;
     bool crosshair = false;
+    bool shadows = true;  // the player's shadows setting
     const Button* hovered = nullptr;
     const Button* pressed = nullptr;
   };

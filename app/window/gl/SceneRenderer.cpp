@@ -132,11 +132,15 @@ void main() {
 }
 )";
 
-Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
+Vec3 Rgb(const Color& c) {
+  return Vec3(c.r, c.g, c.b);
+}
 
 }  // namespace
 
-SceneRenderer::~SceneRenderer() { Shutdown(); }
+SceneRenderer::~SceneRenderer() {
+  Shutdown();
+}
 
 bool SceneRenderer::Init(bool gles, std::string& error) {
   const std::string header = GlslHeader(gles);
@@ -148,15 +152,15 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   if (!sky_) return false;
 
   auto L = [&](const char* n) { return glGetUniformLocation(lit_, n); };
-  u_ = {L("uModel"),      L("uNormalMat"),     L("uViewProj"),     L("uLightViewProj"),
-        L("uColor"),      L("uEmissive"),      L("uSunDir"),       L("uSunColor"),
-        L("uAmbientSky"), L("uAmbientGround"), L("uEye"),          L("uFogColor"),
-        L("uFog"),        L("uShadowOn"),      L("uShadowMap"),    L("uShadowTexel"),
+  u_ = {L("uModel"),       L("uNormalMat"),     L("uViewProj"),  L("uLightViewProj"),
+        L("uColor"),       L("uEmissive"),      L("uSunDir"),    L("uSunColor"),
+        L("uAmbientSky"),  L("uAmbientGround"), L("uEye"),       L("uFogColor"),
+        L("uFog"),         L("uShadowOn"),      L("uShadowMap"), L("uShadowTexel"),
         L("uNormalOffset")};
   shadowModel_ = glGetUniformLocation(shadow_, "uModel");
   shadowViewProj_ = glGetUniformLocation(shadow_, "uViewProj");
   auto S = [&](const char* n) { return glGetUniformLocation(sky_, n); };
-  sky = {S("uInvViewProj"), S("uEye"),  S("uZenith"), S("uHorizon"),
+  sky = {S("uInvViewProj"), S("uEye"),   S("uZenith"), S("uHorizon"),
          S("uGround"),      S("uToSun"), S("uSunGlow")};
 
   box_ = Upload(MakeBoxMesh());
@@ -201,8 +205,8 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
                data.vertices.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &m.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
-               data.indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t), data.indices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                         reinterpret_cast<void*>(offsetof(MeshData::Vertex, position)));
@@ -216,17 +220,22 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
 
 const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& d) {
   switch (d.mesh) {
-    case MeshKind::Sphere: return sphere_;
-    case MeshKind::Cylinder: return cylinder_;
-    case MeshKind::Plane: return plane_;
+    case MeshKind::Sphere:
+      return sphere_;
+    case MeshKind::Cylinder:
+      return cylinder_;
+    case MeshKind::Plane:
+      return plane_;
     case MeshKind::Capsule: {
       // Capsules of similar proportions share a mesh.
       const int key = static_cast<int>(std::lround(std::min(d.capsuleRatio, 50.0f) * 20));
       auto it = capsules_.find(key);
-      if (it == capsules_.end()) it = capsules_.emplace(key, Upload(MakeCapsuleMesh(key / 20.0f))).first;
+      if (it == capsules_.end())
+        it = capsules_.emplace(key, Upload(MakeCapsuleMesh(key / 20.0f))).first;
       return it->second;
     }
-    default: return box_;
+    default:
+      return box_;
   }
 }
 
@@ -299,8 +308,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   const Vec3 sunColor = Rgb(v.sunColor) * v.sunIntensity * daylight;
   const Vec3 ambient = Rgb(v.ambient) * (1.0f - 0.6f * night);
   const Vec3 zenith = Rgb(v.sky) * 0.85f;
-  const Vec3 horizon = glm::mix(Rgb(v.sky), Vec3(0.93f, 0.95f, 0.97f), 0.55f * (1 - night)) +
-                       Vec3(0.02f) * night;
+  const Vec3 horizon =
+      glm::mix(Rgb(v.sky), Vec3(0.93f, 0.95f, 0.97f), 0.55f * (1 - night)) + Vec3(0.02f) * night;
   const Vec3 ground = horizon * 0.8f;
   const Mat4 viewProj = v.projection * v.view;
 

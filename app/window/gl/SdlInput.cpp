@@ -26,13 +26,20 @@ float Stick(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 // Controller buttons and the keys they stand for.
 const char* PadKey(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return "Space";
-    case SDL_CONTROLLER_BUTTON_X: return "F";
-    case SDL_CONTROLLER_BUTTON_B: return "G";
-    case SDL_CONTROLLER_BUTTON_Y: return "R";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "H";
-    case SDL_CONTROLLER_BUTTON_START: return "Escape";
-    default: return nullptr;
+    case SDL_CONTROLLER_BUTTON_A:
+      return "Space";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "F";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "G";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "R";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "H";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "Escape";
+    default:
+      return nullptr;
   }
 }
 
@@ -42,21 +49,33 @@ std::string KeyName(int k) {
   if (k >= SDLK_a && k <= SDLK_z) return std::string(1, static_cast<char>('A' + (k - SDLK_a)));
   if (k >= SDLK_0 && k <= SDLK_9) return std::string(1, static_cast<char>('0' + (k - SDLK_0)));
   switch (k) {
-    case SDLK_SPACE: return "Space";
-    case SDLK_ESCAPE: return "Escape";
-    case SDLK_RETURN: return "Return";
-    case SDLK_TAB: return "Tab";
-    case SDLK_UP: return "Up";
-    case SDLK_DOWN: return "Down";
-    case SDLK_LEFT: return "Left";
-    case SDLK_RIGHT: return "Right";
+    case SDLK_SPACE:
+      return "Space";
+    case SDLK_ESCAPE:
+      return "Escape";
+    case SDLK_RETURN:
+      return "Return";
+    case SDLK_TAB:
+      return "Tab";
+    case SDLK_UP:
+      return "Up";
+    case SDLK_DOWN:
+      return "Down";
+    case SDLK_LEFT:
+      return "Left";
+    case SDLK_RIGHT:
+      return "Right";
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return "Shift";
+    case SDLK_RSHIFT:
+      return "Shift";
     case SDLK_LALT:
-    case SDLK_RALT: return "Alt";
+    case SDLK_RALT:
+      return "Alt";
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return "Ctrl";
-    default: return "";
+    case SDLK_RCTRL:
+      return "Ctrl";
+    default:
+      return "";
   }
 }
 
@@ -102,8 +121,8 @@ void SdlInput::Handle(const SDL_Event& e, Input& input, bool look, bool gameMous
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                    : e.button.button == SDL_BUTTON_RIGHT ? 1
+      const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
                     : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                            : -1;
       if (b < 0) break;

@@ -27,7 +27,9 @@ ImU32 Col(const Color& c, float alphaScale = 1, float light = 1) {
                                                std::min(c.g * light, 1.0f),
                                                std::min(c.b * light, 1.0f), c.a * alphaScale));
 }
-ImVec2 V(const Vec2& v) { return ImVec2(v.x, v.y); }
+ImVec2 V(const Vec2& v) {
+  return ImVec2(v.x, v.y);
+}
 
 // A triangle fan from `centre` through `rim`, textured by position inside `box`.
 void FillFan(ImDrawList* dl, ImTextureID tex, const Vec2& centre, const std::vector<Vec2>& rim,
@@ -74,11 +76,15 @@ std::vector<Vec2> RadialRim(const UiRect& r, float amount) {
   return rim;
 }
 
-float Luminance(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+float Luminance(const Color& c) {
+  return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
 
 }  // namespace
 
-UiRenderer::~UiRenderer() { Shutdown(); }
+UiRenderer::~UiRenderer() {
+  Shutdown();
+}
 
 bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::string imagesDir,
                       std::string& error) {
@@ -138,9 +144,8 @@ void UiRenderer::RebuildAtlas() {
       cfg.OversampleH = px < 20 ? 2 : 1;
       cfg.OversampleV = 1;
       cfg.PixelSnapH = false;
-      fonts_.push_back(io.Fonts->AddFontFromMemoryTTF(fontData_.data(),
-                                                      static_cast<int>(fontData_.size()), px, &cfg,
-                                                      ranges->Data));
+      fonts_.push_back(io.Fonts->AddFontFromMemoryTTF(
+          fontData_.data(), static_cast<int>(fontData_.size()), px, &cfg, ranges->Data));
     }
   }
   io.Fonts->Build();
@@ -289,8 +294,8 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       const float amount = glm::clamp(f->fillAmount, 0.0f, 1.0f);
       const float round = f->cornerRadius * s;
       const Texture* t = f->sprite.empty() ? nullptr : Sprite(f->sprite);
-      const ImTextureID tex =
-          t ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)) : ImGui::GetIO().Fonts->TexID;
+      const ImTextureID tex = t ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id))
+                                : ImGui::GetIO().Fonts->TexID;
       if (f->backColor.a > 0) {
         if (f->fillMethod == FillImage::Radial)
           FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialRim(r, 1), r, t, Col(f->backColor));

@@ -49,11 +49,11 @@ class UiRenderer {
   bool backendFrameDone_ = false;
   std::string imagesDir_;
   std::vector<unsigned char> fontData_;
-  std::vector<bool> known_;        // code points in the atlas
-  std::vector<uint32_t> glyphs_;   // the same, as a list
+  std::vector<bool> known_;       // code points in the atlas
+  std::vector<uint32_t> glyphs_;  // the same, as a list
   std::vector<uint32_t> scratch_;
-  std::vector<ImFont*> fonts_;     // the one face at a few sizes, smallest first
-  void* ranges_ = nullptr;         // ImVector<ImWchar> kept alive for the atlas
+  std::vector<ImFont*> fonts_;                        // the one face at a few sizes, smallest first
+  void* ranges_ = nullptr;                            // ImVector<ImWchar> kept alive for the atlas
   std::unordered_map<std::string, Texture> sprites_;  // id 0: could not be read
 };
 

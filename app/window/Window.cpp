@@ -1,0 +1,316 @@
+#include "app/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+#include "app/runner/GameSession.h"
+#include "app/runner/Script.h"
+#include "app/window/SdlAudioOutput.h"
+#include "app/window/core/UiLayout.h"
+#include "app/window/gl/GameWindow.h"
+#include "app/window/gl/Screenshot.h"
+#include "app/window/gl/SdlInput.h"
+#include "game/shop/StoredKeys.h"
+#include "platform/core/Log.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/store/SettingsStore.h"
+
+namespace yw {
+
+namespace {
+
+// A frame longer than this (a stall, a dragged window) counts as this long, so
+// the game never leaps ahead.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+class RealClock {
+ public:
+  RealClock() : freq_(static_cast<double>(SDL_GetPerformanceFrequency())) { Reset(); }
+  void Reset() { last_ = SDL_GetPerformanceCounter(); }
+  // Seconds since the last call (or Reset).
+  double Tick() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double s = static_cast<double>(now - last_) / freq_;
+    last_ = now;
+    return s;
+  }
+  double Now() const { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+
+ private:
+  double freq_;
+  Uint64 last_ = 0;
+};
+
+class WindowGame {
+ public:
+  explicit WindowGame(const WindowOptions& o) : options_(o) {
+    SessionOptions s;
+    s.scene = o.scene;
+    s.storePath = o.storePath;
+    s.newStore = o.newStore;
+    s.seed = o.seed;
+    session_ = std::make_unique<GameSession>(s);
+  }
+
+  int Run() {
+    std::string error;
+    if (!session_->Start(error)) {
+      std::cerr << error << "\n";
+      return 2;
+    }
+    if (!window_.Open("Yardwork", options_.width, options_.height,
+                      session_->options().assetsDir + "/images", error)) {
+      std::cerr << error << "\n";
+      session_->Shutdown();
+      return 2;
+    }
+    const int code = shooting() ? RunScreenshot() : RunPlay();
+    audio_.reset();
+    session_->Shutdown();
+    window_.Close();
+    return code;
+  }
+
+ private:
+  bool shooting() const { return !options_.screenshot.empty(); }
+  Engine& engine() { return session_->engine(); }
+
+  // The player's game: real frame time, window input, capped frame rate.
+  int RunPlay() {
+    if (!options_.script.empty())
+      Log::Write("Window: --script runs only with --screenshot; playing without it");
+    audio_ = std::make_unique<SdlAudioOutput>(session_->audio());
+    clock_.Reset();
+    while (!quit_) {
+      const double frameStart = clock_.Now();
+      engine().input().BeginFrame();
+      PumpEvents(true);
+      if (quit_) break;
+      if (!focused_) {
+        // Paused: nothing runs and no time passes; keep the picture up.
+        DrawFrame();
+        window_.Swap();
+        SDL_WaitEventTimeout(nullptr, 100);
+        clock_.Reset();
+        continue;
+      }
+      const float dt = static_cast<float>(std::min<double>(clock_.Tick(), kMaxFrameSeconds));
+      input_.Finish(engine().input(), dt, captured_);
+      DeliverClick();
+      session_->Frame(dt);
+      UpdatePointer();
+      DrawFrame();
+      window_.Swap();
+      WaitForFrameRate(frameStart);
+    }
+    return 0;
+  }
+
+  // Plays the script at its fixed frame time, then `seconds` of real frames,
+  // draws and writes the last frame. Window input is not fed to the game.
+  int RunScreenshot() {
+    int code = 0;
+    if (!options_.script.empty()) {
+      ScriptPlayer player(*session_, 1.0f / 60.0f, std::cout);
+      std::string error;
+      if (!player.Load(options_.script, error)) {
+        std::cerr << options_.script << ": " << error << "\n";
+        return 2;
+      }
+      while (!quit_ && player.Step(code)) {
+        PumpEvents(false);
+        // Keep the window alive and show progress without drawing every step.
+        if (++scriptFrames_ % 30 == 0) {
+          DrawFrame();
+          window_.Swap();
+        }
+      }
+      if (code != 0) return code;
+    }
+    clock_.Reset();
+    double left = options_.seconds;
+    bool ranOne = false;
+    while (!quit_ && (left > 0 || !ranOne)) {
+      engine().input().BeginFrame();
+      PumpEvents(false);
+      const float dt = static_cast<float>(std::min<double>(clock_.Tick(), kMaxFrameSeconds));
+      session_->Frame(ranOne ? dt : 1.0f / 60.0f);
+      ranOne = true;
+      left -= dt;
+      DrawFrame();
+      if (left > 0) window_.Swap();
+    }
+    int w = 0, h = 0;
+    window_.DrawableSize(w, h);
+    std::string error;
+    if (!WriteScreenshot(options_.screenshot, w, h, error)) {
+      std::cerr << "screenshot: " << error << "\n";
+      return 2;
+    }
+    window_.Swap();
+    Log::Write("Window: wrote " + options_.screenshot);
+    return 0;
+  }
+
+  // Reads the window's events. With `toGame` they become the game's input.
+  void PumpEvents(bool toGame) {
+    SDL_Event e;
+    Input& in = engine().input();
+    while (SDL_PollEvent(&e)) {
+      window_.ui().ProcessEvent(&e);
+      if (e.type == SDL_QUIT) {
+        quit_ = true;
+        continue;
+      }
+      if (e.type == SDL_WINDOWEVENT) {
+        if (toGame) WindowEvent(e.window.event);
+        continue;
+      }
+      if (!toGame || !focused_) continue;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_TAB) pointerFree_ = !pointerFree_;
+        if (e.key.keysym.sym == SDLK_ESCAPE) pointerFree_ = true;
+      }
+      if (e.type == SDL_MOUSEMOTION && skipMotion_) {
+        skipMotion_ = false;  // the first relative step after capture can be a jump
+        continue;
+      }
+      bool gameMouse = captured_;
+      if (!captured_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP))
+        gameMouse = !PointerClick(e);
+      const bool orbit = SDL_GetMouseState(nullptr, nullptr) &
+                         (SDL_BUTTON(SDL_BUTTON_RIGHT) | SDL_BUTTON(SDL_BUTTON_MIDDLE));
+      input_.Handle(e, in, captured_ || orbit, gameMouse);
+    }
+  }
+
+  void WindowEvent(Uint8 event) {
+    switch (event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        if (!focused_) break;
+        focused_ = false;
+        engine().input().ReleaseAll();
+        SetCapture(false);
+        audio_.reset();  // silent while paused
+        Log::Write("Window: focus lost, game paused");
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        if (focused_) break;
+        focused_ = true;
+        audio_ = std::make_unique<SdlAudioOutput>(session_->audio());
+        clock_.Reset();
+        Log::Write("Window: focus back, game resumed");
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A mouse button with the pointer free. Returns true when the interface
+  // took it (a button was pressed or released over).
+  bool PointerClick(const SDL_Event& e) {
+    const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    CollectUi(engine(), window_.scaler(), items_);
+    Button* b = ButtonAt(items_, at);
+    if (e.button.button != SDL_BUTTON_LEFT) return b != nullptr;
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+      pressed_ = Handle<Button>(b);
+      if (!b && !PanelWantsPointer(items_, window_.size()))
+        pointerFree_ = false;  // back to looking around
+      return b != nullptr;
+    }
+    // A click is a press and a release over the same button.
+    if (b && pressed_.get() == b) clickPending_ = pressed_;
+    const bool took = b != nullptr || pressed_.get() != nullptr;
+    pressed_.reset();
+    return took;
+  }
+
+  // Button handlers run between frames, as the runner's "click" does.
+  void DeliverClick() {
+    Button* b = clickPending_.get();
+    clickPending_.reset();
+    if (b && b->isActiveAndEnabled() && b->interactable) b->Click();
+  }
+
+  // The pointer is captured while the player looks around: the view can turn,
+  // the game runs, no panel asks for the pointer and the player has not freed it.
+  void UpdatePointer() {
+    CollectUi(engine(), window_.scaler(), items_);
+    auto* look = engine().FindComponent<MouseLook>(true);
+    const bool want = focused_ && !pointerFree_ && !input_.altHeld() && look &&
+                      engine().time().timeScale > 0 && !PanelWantsPointer(items_, window_.size());
+    SetCapture(want);
+  }
+
+  void SetCapture(bool on) {
+    if (on == captured_) return;
+    captured_ = on;
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    if (on) {
+      skipMotion_ = true;
+      pressed_.reset();
+    } else {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_.sdl(), &w, &h);
+      SDL_WarpMouseInWindow(window_.sdl(), w / 2, h / 2);
+    }
+  }
+
+  void DrawFrame() {
+    GameWindow::DrawOptions o;
+    o.shadows = !stored::Flag(&session_->store(), keys::Shad);
+    o.crosshair = captured_ || (shooting() && engine().FindComponent<MouseLook>(true));
+    if (!captured_ && !shooting()) {
+      int x = 0, y = 0;
+      const Uint32 buttons = SDL_GetMouseState(&x, &y);
+      CollectUi(engine(), window_.scaler(), items_);
+      o.hovered = ButtonAt(items_, Vec2(static_cast<float>(x), static_cast<float>(y)));
+      if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) o.pressed = pressed_.get();
+    }
+    window_.Draw(engine(), o);
+  }
+
+  void WaitForFrameRate(double frameStart) {
+    const int fps = engine().time().targetFrameRate;
+    if (fps <= 0) return;
+    const double until = frameStart + 1.0 / fps;
+    for (;;) {
+      const double left = until - clock_.Now();
+      if (left <= 0) break;
+      if (left > 0.002)
+        SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000));
+      else
+        SDL_Delay(0);
+    }
+  }
+
+  WindowOptions options_;
+  std::unique_ptr<GameSession> session_;
+  GameWindow window_;
+  SdlInput input_;
+  std::unique_ptr<SdlAudioOutput> audio_;
+  RealClock clock_;
+  std::vector<UiItem> items_;
+  Handle<Button> pressed_, clickPending_;
+  bool quit_ = false;
+  bool focused_ = true;
+  bool captured_ = false;
+  bool pointerFree_ = false;
+  bool skipMotion_ = false;
+  int scriptFrames_ = 0;
+};
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options) {
+  WindowGame game(options);
+  return game.Run();
+}
+
+}  // namespace yw
