@@ -262,6 +262,11 @@ Mat4 SceneRenderer::LightViewProjection(const ViewSetup& v) const {
 void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightViewProj) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
+  // Depth is written only while the test is on.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(shadow_);
   glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
