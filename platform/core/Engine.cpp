@@ -177,7 +177,9 @@ void Engine::RemoveNow(SceneObject* root) {
   std::vector<SceneObject*> tree;
   Subtree(root, tree);
   // Hidden hooks first for the whole tree, then removed hooks, then handles go none.
+  // The tree counts as on its way out from the first hook on.
   for (auto* o : tree) {
+    o->removalPending_ = true;
     IndexRemove(o);
     for (auto& c : o->components_)
       if (c->active_ && !c->removed_) {

@@ -54,6 +54,9 @@ class Collider : public Component {
 
   void OnShown() override;
   void OnHidden() override;
+  // Also leaves on removal, in case a hook showed it again while its tree was
+  // being taken down.
+  void OnRemoved() override;
 
  protected:
   // Local-space centre turned into world space with the object's transform.
@@ -67,6 +70,10 @@ class Collider : public Component {
 // Bounds of a geometry, and whether it contains a world point.
 Bounds GeometryBounds(const ColliderGeometry& g);
 bool GeometryContains(const ColliderGeometry& g, const Vec3& p);
+// Where a ray from outside first meets a geometry's surface: the distance t
+// along the unit direction `dir` (at most maxT) and the outward normal there.
+bool GeometryRaycast(const ColliderGeometry& g, const Vec3& origin, const Vec3& dir, float maxT,
+                     float& t, Vec3& normal);
 
 // Creation-order numbers shared by colliders and character bodies.
 uint64_t NextPhysicsOrder();

@@ -60,6 +60,10 @@ void CharacterBody::OnHidden() {
   if (auto* w = PhysicsWorld::Of(engine())) w->Remove(this);
 }
 
+void CharacterBody::OnRemoved() {
+  if (auto* w = PhysicsWorld::Of(engine())) w->Remove(this);
+}
+
 namespace {
 
 // Moves `pos` along `delta`, sliding along what it meets. With horizontalOnly

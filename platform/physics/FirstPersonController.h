@@ -46,6 +46,7 @@ class CharacterBody : public Component {
 
   void OnShown() override;
   void OnHidden() override;
+  void OnRemoved() override;
 
  private:
   uint64_t order_;

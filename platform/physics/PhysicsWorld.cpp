@@ -17,8 +17,8 @@ namespace yw {
 
 namespace {
 
-// Broadphase groups: only trigger-vs-other pairs are ever needed, so solid
-// colliders and bodies never pair among themselves.
+// Broadphase groups: only pairs with a trigger in them are ever needed, so
+// solid colliders and bodies never pair among themselves.
 constexpr int kTriggerGroup = 1;
 constexpr int kSolidGroup = 2;
 constexpr int kBodyGroup = 4;
@@ -111,6 +111,12 @@ bool StillAround(const SceneObject& o) {
   return o.activeInHierarchy();
 }
 
+bool Carries(const SceneObject& owner, const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (p == &owner) return true;
+  return false;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -136,8 +142,8 @@ struct PhysicsWorld::Impl {
   struct Pending {
     Report kind;
     PairKey key;
-    Component* trigger;
-    Component* other;
+    Handle<Component> trigger;
+    Handle<Component> other;
   };
 
   btDefaultCollisionConfiguration config;
@@ -184,7 +190,8 @@ struct PhysicsWorld::Impl {
                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
       e.object->setWorldTransform(btTransform(ToBt(g.rotation), ToBt(g.position)));
       int group = e.body ? kBodyGroup : trigger ? kTriggerGroup : kSolidGroup;
-      int mask = group == kTriggerGroup ? (kSolidGroup | kBodyGroup) : kTriggerGroup;
+      int mask =
+          group == kTriggerGroup ? (kTriggerGroup | kSolidGroup | kBodyGroup) : kTriggerGroup;
       world.addCollisionObject(e.object.get(), group, mask);
       return;
     }
@@ -210,6 +217,16 @@ struct PhysicsWorld::Impl {
     } cb;
     world.contactPairTest(a.object.get(), b.object.get(), cb);
     return cb.hit;
+  }
+
+  // Colliders on one object never touch each other, and a character body
+  // never touches what its own object carries (the player's held tools).
+  static bool SameOwner(const Entry& a, const Entry& b) {
+    const SceneObject& oa = a.component->object();
+    const SceneObject& ob = b.component->object();
+    if (&oa == &ob) return true;
+    if (a.body && Carries(oa, ob)) return true;
+    return b.body && Carries(ob, oa);
   }
 
   Entry* Find(const Component* c) const {
@@ -241,15 +258,20 @@ void Deliver(PhysicsWorld::Impl::Report kind, SceneObject& to, const TriggerCont
   }
 }
 
-// Tells both sides of a pair (the trigger's object first); a side whose
-// collider is no longer active hears nothing.
-void DeliverPair(PhysicsWorld::Impl::Report kind, Component* trigger, Component* other) {
-  SceneObject& to = trigger->object();
-  SceneObject& oo = other->object();
-  if (trigger->isActiveAndEnabled() && StillAround(to))
-    Deliver(kind, to, TriggerContact{&oo, other, trigger});
-  if (other->isActiveAndEnabled() && StillAround(oo))
-    Deliver(kind, oo, TriggerContact{&to, trigger, other});
+// Tells both sides of a pair (the trigger's object first). A side hears it
+// while its object is shown and not being removed; the component that
+// stopped being active (a switched-off collider) is skipped by Deliver.
+void DeliverPair(PhysicsWorld::Impl::Report kind, const Handle<Component>& trigger,
+                 const Handle<Component>& other) {
+  Component* t = trigger.get();
+  Component* o = other.get();
+  if (!t || !o) return;
+  if (StillAround(t->object())) Deliver(kind, t->object(), TriggerContact{&o->object(), o, t});
+  // The first side's handlers may have removed either collider.
+  t = trigger.get();
+  o = other.get();
+  if (!t || !o) return;
+  if (StillAround(o->object())) Deliver(kind, o->object(), TriggerContact{&t->object(), t, o});
 }
 
 }  // namespace
@@ -284,7 +306,7 @@ PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
 }
 
 void PhysicsWorld::Add(Collider* c) {
-  if (!c || impl_->Find(c)) return;
+  if (!c || c->removed() || impl_->Find(c)) return;
   auto e = std::make_unique<Impl::Entry>();
   e->component = c;
   e->collider = c;
@@ -295,7 +317,7 @@ void PhysicsWorld::Add(Collider* c) {
 }
 
 void PhysicsWorld::Add(CharacterBody* b) {
-  if (!b || impl_->Find(b)) return;
+  if (!b || b->removed() || impl_->Find(b)) return;
   auto e = std::make_unique<Impl::Entry>();
   e->component = b;
   e->body = b;
@@ -312,10 +334,11 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
   if (it == impl.entries.end()) return;
   PhysicsWorld::Impl::Entry* e = it->second.get();
   // End its overlaps first, so that handlers run against a consistent world.
-  std::vector<std::pair<Component*, Component*>> ended;
+  std::vector<std::pair<Handle<Component>, Handle<Component>>> ended;
   for (auto p = impl.pairs.begin(); p != impl.pairs.end();) {
     if (p->second.trigger == e || p->second.other == e) {
-      ended.emplace_back(p->second.trigger->component, p->second.other->component);
+      ended.emplace_back(Handle<Component>(p->second.trigger->component),
+                         Handle<Component>(p->second.other->component));
       p = impl.pairs.erase(p);
     } else {
       ++p;
@@ -351,15 +374,19 @@ void PhysicsWorld::Step(float) {
   m.world.computeOverlappingPairs();
   const uint64_t step = ++m.stepCount;
 
-  // Exact tests for every broadphase candidate of a trigger and a non-trigger.
+  // Exact tests for every broadphase candidate with a trigger in it.
   btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < candidates.size(); ++i) {
     auto* a =
         Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject));
     auto* b =
         Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject));
-    if (!a || !b || a->trigger == b->trigger) continue;
-    if (!a->trigger) std::swap(a, b);
+    if (!a || !b || (!a->trigger && !b->trigger)) continue;
+    // The trigger side first; of two triggers, the older one.
+    if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
+    if (Impl::SameOwner(*a, *b)) continue;
+    // An object on its way out (removal requested this frame) touches nothing more.
+    if (!StillAround(a->component->object()) || !StillAround(b->component->object())) continue;
     if (!m.Overlap(*a, *b)) continue;
     Impl::Pair& p = m.pairs[Impl::PairKey{a->order, b->order}];
     p.trigger = a;
@@ -371,8 +398,8 @@ void PhysicsWorld::Step(float) {
   std::vector<Impl::Pending> reports;
   for (auto it = m.pairs.begin(); it != m.pairs.end();) {
     Impl::Pair& p = it->second;
-    const Impl::Pending base{Impl::Report::Stay, it->first, p.trigger->component,
-                             p.other->component};
+    const Impl::Pending base{Impl::Report::Stay, it->first, Handle<Component>(p.trigger->component),
+                             Handle<Component>(p.other->component)};
     if (p.seenStep != step) {
       reports.push_back(base);
       reports.back().kind = Impl::Report::Exit;
@@ -393,8 +420,9 @@ void PhysicsWorld::Step(float) {
   for (const auto& r : reports) {
     if (r.kind != Impl::Report::Exit) {
       auto it = m.pairs.find(r.key);
-      if (it == m.pairs.end() || it->second.trigger->component != r.trigger ||
-          it->second.other->component != r.other)
+      if (it == m.pairs.end() || !r.trigger || !r.other ||
+          it->second.trigger->component != r.trigger.get() ||
+          it->second.other->component != r.other.get())
         continue;
     }
     DeliverPair(r.kind, r.trigger, r.other);
@@ -423,43 +451,53 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
 
   const Vec3 dir = direction / len;
-  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-  struct Cb : btCollisionWorld::RayResultCallback {
-    Vec3 origin;
+  // The broadphase names what the ray's path crosses; the surfaces are then
+  // met exactly, from the colliders' own geometry.
+  struct Cb : btBroadphaseRayCallback {
+    Vec3 origin, dir;
+    float maxT;
     uint32_t mask;
     bool triggers;
+    const Impl::Entry* best = nullptr;
+    float t = 0;
     Vec3 normal{0};
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      auto* e = Impl::EntryOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-      if (!e || !e->collider) return false;  // bodies are never hit
-      if (e->trigger && !triggers) return false;
-      if (!(mask & (1u << e->collider->layer()))) return false;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* e = Impl::EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (!e || !e->collider) return true;  // bodies are never hit
+      if (e->trigger && !triggers) return true;
+      if (!(mask & (1u << e->collider->layer()))) return true;
       // A ray starting inside a volume does not hit it.
-      return !GeometryContains(e->geometry, origin);
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-      if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-      m_closestHitFraction = r.m_hitFraction;
-      m_collisionObject = r.m_collisionObject;
-      const btVector3 n =
-          normalInWorld ? r.m_hitNormalLocal
-                        : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-      normal = FromBt(n);
-      return r.m_hitFraction;
+      if (GeometryContains(e->geometry, origin)) return true;
+      float et;
+      Vec3 en;
+      if (!GeometryRaycast(e->geometry, origin, dir, maxT, et, en)) return true;
+      // Equal distances go to the older collider, whatever order the tree gives.
+      if (best && (et > t || (et == t && e->order > best->order))) return true;
+      best = e;
+      t = et;
+      normal = en;
+      return true;
     }
   } cb;
   cb.origin = origin;
+  cb.dir = dir;
+  cb.maxT = maxDistance;
   cb.mask = layerMask;
   cb.triggers = hitTriggers;
-  m.world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  auto* e = Impl::EntryOf(cb.m_collisionObject);
-  hit.collider = e->collider;
-  hit.object = &e->collider->object();
-  hit.distance = cb.m_closestHitFraction * maxDistance;
-  hit.point = origin + dir * hit.distance;
-  const float nl = glm::length(cb.normal);
-  hit.normal = nl > 1e-6f ? cb.normal / nl : -dir;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+  const btVector3 rayDir = ToBt(dir);
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = rayDir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / rayDir[i];
+    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+  }
+  cb.m_lambda_max = maxDistance;
+  m.broadphase.rayTest(from, to, cb);
+  if (!cb.best) return false;
+  hit.collider = cb.best->collider;
+  hit.object = &cb.best->collider->object();
+  hit.distance = cb.t;
+  hit.point = origin + dir * cb.t;
+  hit.normal = cb.normal;
   return true;
 }
 
@@ -544,10 +582,10 @@ Vec3 PhysicsWorld::Depenetration(const Vec3& center, float radius, float height)
 }
 
 bool Raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance,
-             RaycastHit& hit, uint32_t layerMask) {
+             RaycastHit& hit, uint32_t layerMask, bool hitTriggers) {
   hit = RaycastHit{};
   auto* w = PhysicsWorld::Of(engine);
-  return w && w->Raycast(origin, direction, maxDistance, hit, layerMask);
+  return w && w->Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
 }  // namespace yw

@@ -12,26 +12,34 @@
 // Every physics step (Step):
 //   1. every collider and body takes its object's current world transform;
 //   2. overlaps are found between each trigger collider and every other
-//      non-trigger collider or character body (two triggers never report to
-//      each other); overlap is exact for boxes, spheres, capsules and cylinders;
-//   3. reports are delivered to the components of BOTH objects that are active
-//      and enabled: OnTriggerEnter once when an overlap begins, OnTriggerStay in
-//      every step while it lasts (also the step it begins, after the Enter),
-//      OnTriggerExit once when it ends. Order: by the trigger's creation order,
-//      then the other collider's; the trigger's object is told first.
+//      collider or character body, other triggers included; overlap is exact
+//      for boxes, spheres, capsules and cylinders, and touching counts.
+//      Colliders on one object never touch each other, and a character body
+//      never touches the colliders its own object carries (held tools);
+//   3. reports go to the components of BOTH objects: OnTriggerEnter once when
+//      an overlap begins, OnTriggerStay in every step while it lasts (also the
+//      step it begins, after the Enter), OnTriggerExit once when it ends.
+//      Order: by the trigger's creation order, then the other collider's (of
+//      two triggers the older is "the trigger"); the trigger's object is told
+//      first. TriggerContact names the other object and both colliders (a
+//      character body is the collider on the player's side).
 //
-// Leaving while inside: when a collider or body that overlaps a trigger is
-// hidden, switched off or removed (or the trigger itself is), the overlap ends
-// at once: OnTriggerExit is delivered immediately, from within that hide /
-// switch-off / removal, to the side that is still active. The side that left
-// gets no report. Showing it again inside the volume reports a new Enter in the
-// next step.
+// Leaving while inside: a collider or body that overlaps a trigger and is
+// hidden (its object or a parent), switched off or removed (or the trigger
+// itself is) ends the overlap at once: OnTriggerExit is delivered right away,
+// from within that hide / switch-off / removal, to each side whose object is
+// still shown. So a hidden or removed object hears nothing, while the object
+// of a switched-off collider does (its other components are still running).
+// An object whose removal was asked for during a frame touches nothing from
+// then on: the next physics step reports its Exit. Showing or switching a
+// collider on again inside a volume reports a new Enter in the next step.
 //
 // Rays and sweeps see the transforms of the last physics step, refreshed at
 // the first query of every frame; a collider that joins is placed at once.
 // Rays never hit character bodies (a ray cast from the player starts inside
 // its own body) and skip trigger colliders unless hitTriggers is set. A ray
-// that starts inside a collider does not hit that collider.
+// that starts inside a collider does not hit that collider. Hidden objects
+// and switched-off colliders are not in the world, so rays never see them.
 #include <cstdint>
 #include <memory>
 
@@ -109,6 +117,6 @@ class PhysicsWorld : public PhysicsSystem {
 
 // Casts a ray in the engine's physics world (false when there is none).
 bool Raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float maxDistance,
-             RaycastHit& hit, uint32_t layerMask = kAllLayers);
+             RaycastHit& hit, uint32_t layerMask = kAllLayers, bool hitTriggers = false);
 
 }  // namespace yw

@@ -1,0 +1,235 @@
+// Trigger reports: enter once, stay every step, exit once, to both objects'
+// components in a stable order, and an exit for whatever stops taking part
+// while inside a volume.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/FirstPersonController.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace yw::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Writes "Own enter Other" lines for every report its object hears.
+class Recorder : public Component {
+ public:
+  static constexpr const char* kTypeName = "Recorder";
+  Events* events = nullptr;
+  void OnTriggerEnter(const TriggerContact& c) override { Note("enter", c); }
+  void OnTriggerStay(const TriggerContact& c) override { Note("stay", c); }
+  void OnTriggerExit(const TriggerContact& c) override { Note("exit", c); }
+
+ private:
+  void Note(const char* kind, const TriggerContact& c) {
+    events->push_back(object().name() + " " + kind + " " + c.other->name());
+  }
+};
+
+class TriggerTest : public PhysicsTest {
+ protected:
+  TriggerTest() {
+    volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    visitor = Sphere("Ball", {10, 0, 0}, 0.5f);
+    Listen(volume);
+    Listen(visitor);
+  }
+  void Listen(Component* c) { c->object().AddComponent<Recorder>()->events = &events; }
+  // Runs n frames of one physics step each and returns what they reported.
+  Events Steps(int n) {
+    events.clear();
+    Frames(n);
+    return events;
+  }
+  Events Now(const std::function<void()>& act) {
+    events.clear();
+    act();
+    return events;
+  }
+
+  Events events;
+  BoxCollider* volume;
+  SphereCollider* visitor;
+};
+
+TEST_F(TriggerTest, EnterOnceStayEveryStepExitOnceToBothObjects) {
+  EXPECT_EQ(Steps(2), Events{});
+  visitor->object().SetPosition({0.5f, 0, 0});
+  EXPECT_EQ(Steps(1), (Events{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                              "Ball stay Volume"}));
+  EXPECT_EQ(Steps(2), (Events{"Volume stay Ball", "Ball stay Volume", "Volume stay Ball",
+                              "Ball stay Volume"}));
+  EXPECT_EQ(world.overlapCount(), 1u);
+  // Touching the surface still counts; a hair beyond it does not.
+  visitor->object().SetPosition({1.5f, 0, 0});
+  EXPECT_EQ(Steps(1), (Events{"Volume stay Ball", "Ball stay Volume"}));
+  visitor->object().SetPosition({1.52f, 0, 0});
+  EXPECT_EQ(Steps(1), (Events{"Volume exit Ball", "Ball exit Volume"}));
+  EXPECT_EQ(Steps(3), Events{});
+  EXPECT_EQ(world.overlapCount(), 0u);
+}
+
+TEST_F(TriggerTest, ReportsFollowCreationOrderNotNamesOrPositions) {
+  // Two volumes apart, two big balls spanning both; "A" is made after "B".
+  volume->object().SetPosition({-2, 0, 0});
+  BoxCollider* second = Box("Second", {2, 0, 0}, {2, 2, 2}, true);
+  Listen(second);
+  visitor->object().SetName("B");
+  visitor->radius = 1.5f;
+  visitor->object().SetPosition({0, 0, 0});
+  SphereCollider* a = Sphere("A", {0, 0, 0.1f}, 1.5f);
+  Listen(a);
+  const Events once = {"Volume enter B", "B enter Volume", "Volume stay B", "B stay Volume",
+                       "Volume enter A", "A enter Volume", "Volume stay A", "A stay Volume",
+                       "Second enter B", "B enter Second", "Second stay B", "B stay Second",
+                       "Second enter A", "A enter Second", "Second stay A", "A stay Second"};
+  EXPECT_EQ(Steps(1), once);
+  // The same order again after everything moved about (and back).
+  for (auto* o : {&volume->object(), &second->object(), &a->object()}) o->SetActive(false);
+  for (auto* o : {&a->object(), &second->object(), &volume->object()}) o->SetActive(true);
+  visitor->object().SetActive(false);
+  visitor->object().SetActive(true);
+  EXPECT_EQ(Steps(1), once);
+}
+
+TEST_F(TriggerTest, TwoTriggersReportToEachOtherOnce) {
+  BoxCollider* other = Box("Other", {1, 0, 0}, {2, 2, 2}, true);
+  Listen(other);
+  EXPECT_EQ(Steps(1), (Events{"Volume enter Other", "Other enter Volume", "Volume stay Other",
+                              "Other stay Volume"}));
+  other->object().SetPosition({5, 0, 0});
+  EXPECT_EQ(Steps(1), (Events{"Volume exit Other", "Other exit Volume"}));
+}
+
+TEST_F(TriggerTest, CollidersOnOneObjectNeverTouchEachOther) {
+  visitor->object().SetPosition({0, 5, 0});
+  volume->object().AddComponent<SphereCollider>()->radius = 0.5f;
+  EXPECT_EQ(Steps(2), Events{});
+}
+
+// What stops taking part while inside, who hears the exit, and whether
+// bringing it back reports a new enter.
+TEST_F(TriggerTest, LeavingWhileInsideReportsOneExitAndComingBackEntersAgain) {
+  struct Case {
+    const char* name;
+    std::function<void()> leave, comeBack;  // comeBack null: gone for good
+    Events exit;
+  };
+  auto ball = [this] { return &visitor->object(); };
+  auto vol = [this] { return &volume->object(); };
+  const Case cases[] = {
+      {"hide the ball",
+       [&] { ball()->SetActive(false); },
+       [&] { ball()->SetActive(true); },
+       {"Volume exit Ball"}},
+      {"switch off the ball's collider",
+       [this] { visitor->SetEnabled(false); },
+       [this] { visitor->SetEnabled(true); },
+       {"Volume exit Ball", "Ball exit Volume"}},
+      {"hide the ball's parent",
+       [&] {
+         SceneObject* p = engine.CreateObject("Parent");
+         ball()->SetParent(p);
+         p->SetActive(false);
+       },
+       [&] { ball()->parent()->SetActive(true); },
+       {"Volume exit Ball"}},
+      {"hide the volume",
+       [&] { vol()->SetActive(false); },
+       [&] { vol()->SetActive(true); },
+       {"Ball exit Volume"}},
+      {"switch off the volume",
+       [this] { volume->SetEnabled(false); },
+       [this] { volume->SetEnabled(true); },
+       {"Volume exit Ball", "Ball exit Volume"}},
+      {"remove the ball", [&] { engine.Destroy(ball()); }, nullptr, {"Volume exit Ball"}},
+      {"remove the ball's collider",
+       [this] { engine.Destroy(visitor); },
+       nullptr,
+       {"Volume exit Ball", "Ball exit Volume"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh pair for every case.
+    engine.Clear();
+    events.clear();
+    volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    visitor = Sphere("Ball", {0.5f, 0, 0}, 0.5f);
+    Listen(volume);
+    Listen(visitor);
+    Steps(2);
+    ASSERT_EQ(world.overlapCount(), 1u);
+
+    EXPECT_EQ(Now([&] { c.leave(); }), c.exit);
+    EXPECT_EQ(world.overlapCount(), 0u);
+    EXPECT_EQ(Steps(2), Events{});
+    if (!c.comeBack) continue;
+    EXPECT_EQ(Now([&] { c.comeBack(); }), Events{});
+    EXPECT_EQ(Steps(1), (Events{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                                "Ball stay Volume"}));
+  }
+}
+
+// Removes its own object from a trigger report, in the middle of a frame.
+class LeaveOnEnter : public Component {
+ public:
+  static constexpr const char* kTypeName = "LeaveOnEnter";
+  void OnTriggerEnter(const TriggerContact&) override { engine().Destroy(&object()); }
+};
+
+TEST_F(TriggerTest, AnObjectRemovedDuringAFrameExitsOnceAndHearsNothingMore) {
+  visitor->object().AddComponent<LeaveOnEnter>();
+  visitor->object().SetPosition({0.5f, 0, 0});
+  // Its own enter arrives (it asked for removal then); the volume hears the
+  // exit once, at the end of the frame.
+  EXPECT_EQ(Steps(1), (Events{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                              "Volume exit Ball"}));
+  EXPECT_EQ(Steps(2), Events{});
+}
+
+TEST_F(TriggerTest, AStepInTheSameFrameAfterARemovalRequestReportsTheExit) {
+  visitor->object().AddComponent<LeaveOnEnter>();
+  visitor->object().SetPosition({0.5f, 0, 0});
+  events.clear();
+  engine.RunFrame(0.04f);  // two physics steps in one frame
+  EXPECT_EQ(events, (Events{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                            "Volume exit Ball"}));
+}
+
+TEST_F(TriggerTest, ThePlayersBodyEntersVolumesButNotItsOwnHeldTools) {
+  SceneObject* player = engine.CreateObject("Player");
+  player->SetPosition({-10, 0, 0});
+  player->AddComponent<CharacterBody>();
+  Listen(player->GetComponent<CharacterBody>());
+  // A tool trigger carried by the player touches the body all the time.
+  SceneObject* tool = engine.CreateObject("Rake", engine.CreateObject("Hand", player));
+  tool->SetLocalPosition({0, 1, 0});
+  tool->AddComponent<BoxCollider>()->isTrigger = true;
+  Listen(tool->GetComponent<BoxCollider>());
+  EXPECT_EQ(Steps(1), Events{});
+
+  player->GetComponent<CharacterBody>()->Move({10, 0, 0});
+  // The volume meets the body (the player's side names the player), and the
+  // carried rake, itself a trigger, meets the volume.
+  EXPECT_EQ(Steps(1), (Events{"Volume enter Player", "Player enter Volume", "Volume stay Player",
+                              "Player stay Volume", "Volume enter Rake", "Rake enter Volume",
+                              "Volume stay Rake", "Rake stay Volume"}));
+}
+
+TEST_F(TriggerTest, AColliderTurnedIntoATriggerAtRunTimeCountsFromTheNextStep) {
+  SphereCollider* ball2 = Sphere("Ball2", {0, 5, 0}, 0.5f);
+  Listen(ball2);
+  visitor->object().SetPosition({0, 4.5f, 0});  // touches Ball2, not the volume
+  EXPECT_EQ(Steps(1), Events{});
+  ball2->isTrigger = true;
+  EXPECT_EQ(Steps(1),
+            (Events{"Ball2 enter Ball", "Ball enter Ball2", "Ball2 stay Ball", "Ball stay Ball2"}));
+}
+
+}  // namespace
+}  // namespace yw::test
