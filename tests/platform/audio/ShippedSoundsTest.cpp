@@ -22,27 +22,31 @@ TEST(ShippedSounds, LoadCleanlyAndLoopsJoinSmoothly) {
       {"scissors_cut.wav", false}, {"rake.wav", false},      {"mower.wav", true},
       {"music.wav", true},         {"click.wav", false},     {"pickup.wav", false},
       {"bag_drop.wav", false},     {"level_up.wav", false},  {"water_pour.wav", true},
-      {"dig.wav", false},          {"radio.wav", true},
+      {"dig.wav", false},          {"radio.wav", true},      {"bag_throw.wav", false},
+      {"footstep.wav", false},
   };
   for (const auto& s : sounds) {
     auto clip = lib.Get(s.name);
     ASSERT_TRUE(clip) << s.name;
-    double sum = 0, peak = 0, maxStep = 0;
+    double sum = 0, peak = 0, steps = 0;
     const auto& x = clip->samples;
     const int ch = clip->channels;
     for (size_t i = 0; i < x.size(); ++i) {
       sum += x[i] * x[i];
       peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
-      if (i >= static_cast<size_t>(ch))
-        maxStep = std::max(maxStep, std::fabs(static_cast<double>(x[i] - x[i - ch])));
+      if (i >= static_cast<size_t>(ch)) steps += (x[i] - x[i - ch]) * (x[i] - x[i - ch]);
     }
     const double rms = std::sqrt(sum / x.size());
     EXPECT_LT(peak, 0.99) << s.name;
     EXPECT_GT(rms, 0.02) << s.name;
     if (s.loops) {
+      // The step from the last sample back to the first is an ordinary one.
+      // Files at a lower rate are resampled up without knowing they loop, so
+      // the join spans one step of the file: allow a few of the mixer's.
+      const double typicalStep = std::sqrt(steps / (x.size() - ch));
       for (int c = 0; c < ch; ++c) {
         const double join = std::fabs(x[c] - x[x.size() - ch + c]);
-        EXPECT_LE(join, maxStep) << s.name << " channel " << c;
+        EXPECT_LE(join, 8 * typicalStep) << s.name << " channel " << c;
       }
     }
   }
