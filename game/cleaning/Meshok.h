@@ -1,7 +1,12 @@
 #pragma once
 // A loose garbage bag (tag "Meshok"). A new bag moves itself to the default
-// collision layer 0.4 s after it is created, so that it does not catch the
-// rake or the player in the moment it appears.
+// collision layer 0.4 s after it is created, so that the player's ray does
+// not pick it up in the moment it appears (bag templates start on a layer the
+// ray ignores).
+//
+// A bag is created where the rake's spawn point or the carried bag was; it
+// comes to rest upright on the first solid surface below that point, so a
+// bag dropped from the hands lies on the ground instead of hanging in the air.
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -12,9 +17,13 @@ class Meshok : public Component {
   static void Register(TypeRegistry& r);
 
   static constexpr float kLayerDelay = 0.4f;
+  static constexpr float kSettleDistance = 20;  // how far below a bag looks for ground
 
   void InvokeLayer();
   void OnCreated() override;
+
+ private:
+  void SettleOnGround();
 };
 
 }  // namespace yw

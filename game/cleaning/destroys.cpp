@@ -8,7 +8,7 @@ void destroys::Register(TypeRegistry& r) {
   r.Add<destroys>();
 }
 
-void destroys::Check(const TriggerContact& c) {
+void destroys::OnTriggerStay(const TriggerContact& c) {
   if (c.other && c.other->name() == "House5" && !object().removalPending())
     engine().Destroy(&object());
 }

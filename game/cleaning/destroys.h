@@ -1,6 +1,7 @@
 #pragma once
 // Removes its own object from the scene as soon as it overlaps the object
-// named "House5" (a prop placed inside the house is taken away).
+// named "House5" (a prop placed inside the house is taken away). Overlaps
+// with anything else are ignored.
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -10,12 +11,8 @@ class destroys : public Component {
   static constexpr const char* kTypeName = "destroys";
   static void Register(TypeRegistry& r);
 
-  // The first step of an overlap reports Enter only, so both are watched.
-  void OnTriggerEnter(const TriggerContact& c) override { Check(c); }
-  void OnTriggerStay(const TriggerContact& c) override { Check(c); }
-
- private:
-  void Check(const TriggerContact& c);
+  // Stay is reported in every physics step of an overlap, its first included.
+  void OnTriggerStay(const TriggerContact& c) override;
 };
 
 }  // namespace yw
