@@ -1,6 +1,8 @@
 #include "app/window/core/UiLayout.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace yw {
 
@@ -90,6 +92,43 @@ bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window) {
     }
   }
   return false;
+}
+
+UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, Vec2& uv1) {
+  amount = glm::clamp(amount, 0.0f, 1.0f);
+  UiRect part = r;
+  uv0 = Vec2(0, 0);
+  uv1 = Vec2(1, 1);
+  if (fillMethod == FillImage::Vertical) {
+    part.min.y = r.max.y - r.size().y * amount;
+    uv0.y = 1 - amount;
+  } else {
+    part.max.x = r.min.x + r.size().x * amount;
+    uv1.x = amount;
+  }
+  return part;
+}
+
+std::vector<Vec2> RadialFillRim(const UiRect& r, float amount) {
+  constexpr float kTurn = 6.28318530718f;
+  amount = glm::clamp(amount, 0.0f, 1.0f);
+  const Vec2 c = (r.min + r.max) * 0.5f, h = r.size() * 0.5f;
+  std::vector<float> angles;
+  const int steps = std::max(2, static_cast<int>(64 * amount));
+  for (int i = 0; i <= steps; ++i) angles.push_back(kTurn * amount * i / steps);
+  // The corners, so the fan reaches them exactly.
+  const float corner = std::atan2(h.x, h.y);
+  for (float a : {corner, kTurn / 2 - corner, kTurn / 2 + corner, kTurn - corner})
+    if (a < kTurn * amount) angles.push_back(a);
+  std::sort(angles.begin(), angles.end());
+  std::vector<Vec2> rim;
+  for (float a : angles) {
+    const Vec2 d(std::sin(a), -std::cos(a));
+    const float tx = std::fabs(d.x) > 1e-6f ? h.x / std::fabs(d.x) : FLT_MAX;
+    const float ty = std::fabs(d.y) > 1e-6f ? h.y / std::fabs(d.y) : FLT_MAX;
+    rim.push_back(c + d * std::min(tx, ty));
+  }
+  return rim;
 }
 
 void AppendCodePoints(const std::string& s, std::vector<uint32_t>& out) {

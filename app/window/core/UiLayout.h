@@ -44,6 +44,13 @@ Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point);
 // fifth of the window with a shown, interactable button drawn over it.
 bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window);
 
+// The filled part of a horizontal (from the left) or vertical (from the
+// bottom) fill image, with the picture's texture coordinates for that part.
+UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, Vec2& uv1);
+// Points on a rectangle's edge from the top centre, clockwise, over `amount`
+// (0..1) of a turn, corners included: the rim of a radial fill's fan.
+std::vector<Vec2> RadialFillRim(const UiRect& r, float amount);
+
 // Appends the code points of UTF-8 text (invalid bytes are skipped).
 void AppendCodePoints(const std::string& utf8, std::vector<uint32_t>& out);
 

@@ -55,27 +55,6 @@ void FillFan(ImDrawList* dl, ImTextureID tex, const Vec2& centre, const std::vec
   dl->PopTextureID();
 }
 
-// Points on the rectangle's edge from the top, clockwise, over `amount` of a turn.
-std::vector<Vec2> RadialRim(const UiRect& r, float amount) {
-  const Vec2 c = (r.min + r.max) * 0.5f, h = r.size() * 0.5f;
-  std::vector<float> angles;
-  const int steps = std::max(2, static_cast<int>(64 * amount));
-  for (int i = 0; i <= steps; ++i) angles.push_back(2 * kPi * amount * i / steps);
-  // Include the corners so the fan reaches them exactly.
-  const float corner = std::atan2(h.x, h.y);
-  for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner})
-    if (a < 2 * kPi * amount) angles.push_back(a);
-  std::sort(angles.begin(), angles.end());
-  std::vector<Vec2> rim;
-  for (float a : angles) {
-    const Vec2 d(std::sin(a), -std::cos(a));
-    const float tx = std::fabs(d.x) > 1e-6f ? h.x / std::fabs(d.x) : FLT_MAX;
-    const float ty = std::fabs(d.y) > 1e-6f ? h.y / std::fabs(d.y) : FLT_MAX;
-    rim.push_back(c + d * std::min(tx, ty));
-  }
-  return rim;
-}
-
 float Luminance(const Color& c) {
   return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
@@ -298,26 +277,19 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
                                 : ImGui::GetIO().Fonts->TexID;
       if (f->backColor.a > 0) {
         if (f->fillMethod == FillImage::Radial)
-          FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialRim(r, 1), r, t, Col(f->backColor));
+          FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialFillRim(r, 1), r, t, Col(f->backColor));
         else
           dl->AddRectFilled(V(r.min), V(r.max), Col(f->backColor), round);
       }
       if (amount <= 0) continue;
       if (f->fillMethod == FillImage::Radial) {
-        FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialRim(r, amount), r, t, Col(f->color));
+        FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialFillRim(r, amount), r, t, Col(f->color));
       } else {
-        UiRect part = r;
-        ImVec2 uv0(0, 0), uv1(1, 1);
-        if (f->fillMethod == FillImage::Horizontal) {
-          part.max.x = r.min.x + r.size().x * amount;
-          uv1.x = amount;
-        } else {
-          part.min.y = r.max.y - r.size().y * amount;
-          uv0.y = 1 - amount;
-        }
+        Vec2 uv0, uv1;
+        const UiRect part = LinearFillPart(r, f->fillMethod, amount, uv0, uv1);
         const float pr = std::min(round, std::min(part.size().x, part.size().y) * 0.5f);
         if (t)
-          dl->AddImageRounded(tex, V(part.min), V(part.max), uv0, uv1, Col(f->color), pr);
+          dl->AddImageRounded(tex, V(part.min), V(part.max), V(uv0), V(uv1), Col(f->color), pr);
         else
           dl->AddRectFilled(V(part.min), V(part.max), Col(f->color), pr);
       }

@@ -1,0 +1,169 @@
+#if YW_HAVE_WINDOW_CORE
+#include "app/window/core/SceneView.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ambience/TransitionLight.h"
+#include "platform/core/Log.h"
+
+namespace yw {
+namespace {
+
+class SceneViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    saved = RenderSettings::Get();
+  }
+  void TearDown() override { RenderSettings::Get() = saved; }
+
+  Camera* AddCamera(const std::string& name, int depth, const Vec3& pos, bool shown = true) {
+    SceneObject* o = engine.CreateObject(name);
+    o->SetLocalPosition(pos);
+    auto* c = o->AddComponent<Camera>();
+    c->depth = depth;
+    o->SetActive(shown);
+    return c;
+  }
+  SceneFrame Collect() {
+    SceneFrame f;
+    CollectScene(engine, 16.0f / 9.0f, f);
+    return f;
+  }
+
+  Engine engine;
+  RenderSettings saved;
+};
+
+TEST_F(SceneViewTest, TheShownEnabledCameraWithTheHighestDepthDraws) {
+  Camera* player = AddCamera("PlayerCamera", 0, Vec3(0, 1.6f, -8));
+  Camera* swing = AddCamera("SwingCamera", 1, Vec3(12, 1.2f, 11), false);
+  Camera* sleep = AddCamera("SleepCamera", 2, Vec3(5, 3, 12), false);
+  AddCamera("SecondPlayerCamera", 0, Vec3(9, 9, 9));  // same depth, created later
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Vec3 eye;
+  } steps[] = {
+      {"only the player's camera is shown", [] {}, Vec3(0, 1.6f, -8)},
+      {"riding the swing", [&] { swing->object().SetActive(true); }, Vec3(12, 1.2f, 11)},
+      {"the sleep cut-scene", [&] { sleep->object().SetActive(true); }, Vec3(5, 3, 12)},
+      {"cut-scene camera switched off", [&] { sleep->SetEnabled(false); }, Vec3(12, 1.2f, 11)},
+      {"off the swing", [&] { swing->object().SetActive(false); }, Vec3(0, 1.6f, -8)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    const SceneFrame f = Collect();
+    ASSERT_TRUE(f.view.hasCamera);
+    EXPECT_NEAR(glm::distance(f.view.eye, s.eye), 0, 1e-4f);
+  }
+  player->object().SetActive(false);
+  engine.Find("SecondPlayerCamera")->SetActive(false);
+  EXPECT_FALSE(Collect().view.hasCamera);
+}
+
+TEST_F(SceneViewTest, TheViewLooksAlongTheCameraObjectsForwardAxisUnderItsParents) {
+  SceneObject* body = engine.CreateObject("Body");
+  body->SetLocalPosition(Vec3(2, 0, 3));
+  body->SetLocalEulerAngles(Vec3(0, 90, 0));  // facing +X
+  SceneObject* head = engine.CreateObject("Head", body);
+  head->SetLocalPosition(Vec3(0, 1.6f, 0.5f));
+  head->AddComponent<Camera>()->fieldOfView = 50;
+  const SceneFrame f = Collect();
+  EXPECT_NEAR(glm::distance(f.view.eye, Vec3(2.5f, 1.6f, 3)), 0, 1e-4f);
+  EXPECT_NEAR(glm::distance(f.view.forward, Vec3(1, 0, 0)), 0, 1e-4f);
+  // A point ahead of the camera lands in the middle of the picture, in front.
+  const glm::vec4 clip = f.view.projection * f.view.view * glm::vec4(12, 1.6f, 3, 1);
+  EXPECT_NEAR(clip.x / clip.w, 0, 1e-4f);
+  EXPECT_NEAR(clip.y / clip.w, 0, 1e-4f);
+  EXPECT_GT(clip.z / clip.w, -1);
+  EXPECT_LT(clip.z / clip.w, 1);
+  // A point to the camera's right lands right of centre.
+  const glm::vec4 right = f.view.projection * f.view.view * glm::vec4(12, 1.6f, 1, 1);
+  EXPECT_GT(right.x / right.w, 0.05f);
+}
+
+TEST_F(SceneViewTest, TheSunIsTheLightTheClockTurnsAndShadowsFollowTheSettings) {
+  SceneObject* lamp = engine.CreateObject("StreetLamp");
+  lamp->AddComponent<Light>()->color = Color{1, 0.5f, 0.2f, 1};
+  SceneObject* rig = engine.CreateObject("SunRig");
+  rig->AddComponent<TransitionLight>();
+  rig->SetLocalEulerAngles(Vec3(90, 0, 0));  // pointing straight down
+  Light* sun = engine.CreateObject("Sun", rig)->AddComponent<Light>();
+  sun->intensity = 1.3f;
+
+  SceneFrame f = Collect();
+  ASSERT_TRUE(f.view.hasSun);
+  EXPECT_FLOAT_EQ(f.view.sunIntensity, 1.3f);
+  EXPECT_NEAR(glm::distance(f.view.sunDirection, Vec3(0, -1, 0)), 0, 1e-4f);
+  EXPECT_TRUE(f.view.sunShadows);
+
+  rig->SetLocalEulerAngles(Vec3(30, 0, 0));  // the clock turned it: low in the sky
+  f = Collect();
+  EXPECT_NEAR(f.view.sunDirection.y, -0.5f, 1e-4f);
+  EXPECT_NEAR(f.view.sunDirection.z, 0.866f, 1e-3f);
+
+  RenderSettings::Get().shadows = false;
+  EXPECT_FALSE(Collect().view.sunShadows);
+  RenderSettings::Get().shadows = true;
+  sun->shadows = false;
+  EXPECT_FALSE(Collect().view.sunShadows);
+
+  rig->SetActive(false);  // the rig is hidden: the other light is all there is
+  f = Collect();
+  ASSERT_TRUE(f.view.hasSun);
+  EXPECT_FLOAT_EQ(f.view.sunColor.g, 0.5f);
+}
+
+TEST_F(SceneViewTest, ShapesDrawScaledOpaqueFirstAndSeeThroughOnesFarthestFirst) {
+  AddCamera("Camera", 0, Vec3(0, 1.6f, 0));
+  auto shape = [&](const char* name, int kind, const Vec3& pos, float alpha) {
+    SceneObject* o = engine.CreateObject(name);
+    o->SetLocalPosition(pos);
+    auto* s = o->AddComponent<Shape>();
+    s->kind = kind;
+    s->size = Vec3(2, 4, 6);
+    s->color.a = alpha;
+    return o;
+  };
+  shape("Ball", Shape::Sphere, Vec3(0, 0, 5), 1);
+  shape("Post", Shape::Cylinder, Vec3(0, 0, 6), 1);
+  shape("Hidden", Shape::Box, Vec3(0, 0, 7), 1)->SetActive(false);
+  shape("Invisible", Shape::Box, Vec3(0, 0, 7), 0);
+  shape("NearPreview", Shape::Box, Vec3(0, 0, 3), 0.5f);
+  shape("FarPreview", Shape::Capsule, Vec3(0, 0, 20), 0.4f);
+
+  const SceneFrame f = Collect();
+  ASSERT_EQ(f.opaque.size(), 2u);
+  EXPECT_EQ(f.opaque[0].mesh, MeshKind::Sphere);
+  // A sphere is as wide as size.x every way; a cylinder keeps its height.
+  EXPECT_NEAR(glm::length(Vec3(f.opaque[0].model[1])), 2, 1e-4f);
+  EXPECT_NEAR(glm::length(Vec3(f.opaque[1].model[1])), 4, 1e-4f);
+  EXPECT_NEAR(glm::length(Vec3(f.opaque[1].model[2])), 2, 1e-4f);
+  ASSERT_EQ(f.transparent.size(), 2u);
+  EXPECT_EQ(f.transparent[0].mesh, MeshKind::Capsule);
+  EXPECT_FLOAT_EQ(f.transparent[0].capsuleRatio, 2);
+  EXPECT_FALSE(f.transparent[0].castShadows);
+  EXPECT_EQ(f.transparent[1].mesh, MeshKind::Box);
+}
+
+TEST_F(SceneViewTest, TheSkyDarkensWithTheClocksNightFactor) {
+  RenderSettings& rs = RenderSettings::Get();
+  rs.night = 0;
+  const Color day = Collect().view.sky;
+  rs.night = 1;
+  const Color night = Collect().view.sky;
+  rs.night = 0.5f;
+  const Color dusk = Collect().view.sky;
+  EXPECT_FLOAT_EQ(day.b, rs.skyDay.b);
+  EXPECT_FLOAT_EQ(night.b, rs.skyNight.b);
+  EXPECT_NEAR(dusk.b, (rs.skyDay.b + rs.skyNight.b) / 2, 1e-5f);
+  rs.night = 3;  // out of range reads as full night
+  EXPECT_FLOAT_EQ(Collect().view.night, 1);
+}
+
+}  // namespace
+}  // namespace yw
+#endif

@@ -1,0 +1,173 @@
+#if YW_HAVE_WINDOW_CORE
+#include "app/window/core/UiLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+
+namespace yw {
+namespace {
+
+void ExpectRect(const UiRect& r, Vec2 min, Vec2 max) {
+  EXPECT_NEAR(r.min.x, min.x, 1e-3f);
+  EXPECT_NEAR(r.min.y, min.y, 1e-3f);
+  EXPECT_NEAR(r.max.x, max.x, 1e-3f);
+  EXPECT_NEAR(r.max.y, max.y, 1e-3f);
+}
+
+TEST(UiLayout, AnchorsFollowTheWindowEdgesAndSizesScaleByTheSmallerRatio) {
+  Widget topRight;  // a money panel: anchored and pivoted top-right, 20 px in
+  topRight.anchor = topRight.pivot = Vec2(1, 0);
+  topRight.offset = Vec2(-20, 18);
+  topRight.size = Vec2(200, 50);
+  Widget centre;  // a dialog in the middle
+  centre.size = Vec2(640, 360);
+  Widget bottomLeft;
+  bottomLeft.anchor = bottomLeft.pivot = Vec2(0, 1);
+  bottomLeft.offset = Vec2(20, -20);
+  bottomLeft.size = Vec2(100, 40);
+
+  struct Case {
+    Vec2 window;
+    float scale;
+    UiRect topRight, centre, bottomLeft;
+  } cases[] = {
+      {{1280, 720}, 1, {{1060, 18}, {1260, 68}}, {{320, 180}, {960, 540}}, {{20, 660}, {120, 700}}},
+      {{2560, 1440},
+       2,
+       {{2120, 36}, {2520, 136}},
+       {{640, 360}, {1920, 1080}},
+       {{40, 1320}, {240, 1400}}},
+      // Wider than the reference: the height decides, the panel stays at the right edge.
+      {{1920, 720},
+       1,
+       {{1700, 18}, {1900, 68}},
+       {{640, 180}, {1280, 540}},
+       {{20, 660}, {120, 700}}},
+      // Taller (a narrow window): the width decides.
+      {{640, 720}, 0.5f, {{530, 9}, {630, 34}}, {{160, 270}, {480, 450}}, {{10, 690}, {60, 710}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
+    const UiScaler s{c.window};
+    EXPECT_FLOAT_EQ(s.scale(), c.scale);
+    ExpectRect(s.Place(topRight), c.topRight.min, c.topRight.max);
+    ExpectRect(s.Place(centre), c.centre.min, c.centre.max);
+    ExpectRect(s.Place(bottomLeft), c.bottomLeft.min, c.bottomLeft.max);
+  }
+  EXPECT_GT(UiScaler{Vec2(0, 0)}.scale(), 0);  // a minimised window never divides by zero
+}
+
+TEST(UiLayout, FillsCoverTheirShareFromTheLeftTheBottomOrClockwiseFromTheTop) {
+  const UiRect r{{100, 50}, {300, 150}};
+  Vec2 uv0, uv1;
+  UiRect part = LinearFillPart(r, FillImage::Horizontal, 0.25f, uv0, uv1);
+  ExpectRect(part, {100, 50}, {150, 150});
+  EXPECT_FLOAT_EQ(uv1.x, 0.25f);
+  part = LinearFillPart(r, FillImage::Vertical, 0.25f, uv0, uv1);
+  ExpectRect(part, {100, 125}, {300, 150});
+  EXPECT_FLOAT_EQ(uv0.y, 0.75f);
+  part = LinearFillPart(r, FillImage::Horizontal, 7, uv0, uv1);  // out of range: full
+  ExpectRect(part, r.min, r.max);
+
+  auto onEdge = [&](const Vec2& p) {
+    const bool x = std::fabs(p.x - r.min.x) < 1e-3f || std::fabs(p.x - r.max.x) < 1e-3f;
+    const bool y = std::fabs(p.y - r.min.y) < 1e-3f || std::fabs(p.y - r.max.y) < 1e-3f;
+    return x || y;
+  };
+  std::vector<Vec2> rim = RadialFillRim(r, 0.25f);
+  ASSERT_GE(rim.size(), 3u);
+  for (const Vec2& p : rim) EXPECT_TRUE(onEdge(p)) << p.x << "," << p.y;
+  ExpectRect({rim.front(), rim.front()}, {200, 50}, {200, 50});  // top centre
+  ExpectRect({rim.back(), rim.back()}, {300, 100}, {300, 100});  // a quarter: right middle
+  bool corner = false;
+  for (const Vec2& p : rim) corner |= glm::distance(p, Vec2(300, 50)) < 1e-3f;
+  EXPECT_TRUE(corner) << "the fan must reach the top-right corner";
+  for (const Vec2& p : rim) EXPECT_GE(p.x, 200 - 1e-3f);  // nothing left of centre yet
+
+  rim = RadialFillRim(r, 1);
+  EXPECT_LT(glm::distance(rim.front(), rim.back()), 1e-3f);  // a full turn closes
+  EXPECT_EQ(RadialFillRim(r, 0.5f).back().y, 150);           // half: bottom centre
+}
+
+class UiTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Log::SetEcho(false); }
+  template <class W>
+  W* Add(const std::string& name, SceneObject* parent, Vec2 min, Vec2 size, int order = 0) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    auto* w = o->AddComponent<W>();
+    w->anchor = w->pivot = Vec2(0, 0);
+    w->offset = min;
+    w->size = size;
+    w->order = order;
+    return w;
+  }
+  std::vector<UiItem> Items() {
+    std::vector<UiItem> items;
+    CollectUi(engine, UiScaler{}, items);
+    return items;
+  }
+  Engine engine;
+};
+
+TEST_F(UiTreeTest, WidgetsDrawParentsFirstThenSiblingsByOrderAndHiddenOnesNot) {
+  SceneObject* hud = engine.CreateObject("HUD");
+  auto* top = Add<Image>("Top", hud, {0, 0}, {10, 10}, 5);
+  auto* panel = Add<Image>("Panel", hud, {0, 0}, {10, 10}, 1);
+  auto* label = Add<Text>("Label", &panel->object(), {0, 0}, {10, 10});
+  auto* hidden = Add<Image>("Hidden", hud, {0, 0}, {10, 10}, 2);
+  hidden->object().SetActive(false);
+  auto* off = Add<Image>("Off", hud, {0, 0}, {10, 10}, 3);
+  off->SetEnabled(false);
+  const auto items = Items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].widget, panel);
+  EXPECT_EQ(items[1].widget, label);
+  EXPECT_EQ(items[2].widget, top);
+}
+
+TEST_F(UiTreeTest, TheTopmostInteractableButtonTakesTheClickAndPanelsCoverWhatIsBelow) {
+  SceneObject* hud = engine.CreateObject("HUD");
+  auto* take = Add<Button>("Take", hud, {100, 100}, {200, 80});
+  auto* icon = Add<Image>("Icon", &take->object(), {110, 110}, {40, 40});
+  auto* greyed = Add<Button>("Greyed", hud, {500, 100}, {100, 50}, 1);
+  greyed->interactable = false;
+  Add<Button>("Under", hud, {500, 100}, {100, 50}, 0);
+  auto* clear = Add<Image>("Clear", hud, {0, 400}, {1280, 320}, 2);
+  clear->color.a = 0;  // an empty frame lets clicks through
+  Add<Button>("Sleep", hud, {600, 600}, {100, 50}, 1);
+  (void)icon;
+
+  auto items = Items();
+  EXPECT_EQ(ButtonAt(items, {150, 140}), take);
+  EXPECT_EQ(ButtonAt(items, {120, 120}), take) << "an icon on a button presses the button";
+  EXPECT_EQ(ButtonAt(items, {550, 120}), nullptr) << "a greyed-out button covers the one below";
+  EXPECT_EQ(ButtonAt(items, {650, 620})->object().name(), "Sleep");
+  EXPECT_EQ(ButtonAt(items, {20, 20}), nullptr);
+  EXPECT_FALSE(PanelWantsPointer(items, {1280, 720}))
+      << "HUD buttons alone do not free the pointer";
+
+  auto* dialog = Add<Image>("Dialog", hud, {320, 180}, {640, 360}, 9);
+  Add<Button>("Ok", &dialog->object(), {560, 440}, {160, 60});
+  items = Items();
+  EXPECT_EQ(ButtonAt(items, {150, 140}), take);  // outside the dialog
+  EXPECT_EQ(ButtonAt(items, {400, 200}), nullptr) << "the dialog catches clicks on itself";
+  EXPECT_EQ(ButtonAt(items, {600, 460})->object().name(), "Ok");
+  EXPECT_TRUE(PanelWantsPointer(items, {1280, 720}));
+  dialog->object().SetActive(false);
+  EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
+}
+
+TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
+  std::vector<uint32_t> cps;
+  AppendCodePoints("A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8C\xB3", cps);  // A é 中 🌳
+  EXPECT_EQ(cps, (std::vector<uint32_t>{'A', 0xE9, 0x4E2D, 0x1F333}));
+  cps.clear();
+  AppendCodePoints("\x80x\xE4\xB8", cps);  // a stray continuation, a cut-off sequence
+  EXPECT_EQ(cps, (std::vector<uint32_t>{'x'}));
+}
+
+}  // namespace
+}  // namespace yw
+#endif
