@@ -1,0 +1,98 @@
+// Grass patches and the mower's cutter that clears them.
+#include "game/cleaning/GR.h"
+
+#include "game/cleaning/ResacTrigger.h"
+#include "tests/game/cleaning/CleaningFixture.h"
+
+namespace yw::test {
+namespace {
+
+class GrassTest : public CleaningTest {
+ protected:
+  GrassTest() {
+    patch = Patch("Patch", Vec3(0, 0, 0));
+    cutter = Obj("Cutter", nullptr, Vec3(10, 0, 0));
+    Box(cutter, Vec3(1, 0.4f, 1), true);
+    cutter->AddComponent<ResacTrigger>()->sleepPlayer = sleepPlayer;
+    Frames(1);
+  }
+  bool Grown() const {
+    for (auto* t : patch->object().children())
+      if (!t->activeSelf()) return false;
+    return !patch->GoResp && patch->sphereCollider->enabled();
+  }
+  // Runs the mower over the patch and back off it.
+  void MowOver() {
+    cutter->SetPosition(Vec3(0, 0, 0));
+    Frames(1);
+    cutter->SetPosition(Vec3(10, 0, 0));
+    Frames(1);
+  }
+
+  GR* patch;
+  SceneObject* cutter;
+};
+
+TEST_F(GrassTest, StartTakesItsOwnColliderAndFirstThreeChildren) {
+  ASSERT_TRUE(patch->sphereCollider);
+  EXPECT_EQ(&patch->sphereCollider->object(), &patch->object());
+  EXPECT_EQ(patch->Trav1.get(), patch->object().children()[0]);
+  EXPECT_EQ(patch->Trav3.get(), patch->object().children()[2]);
+}
+
+TEST_F(GrassTest, MowingPaysOnceUntilThePatchHasGrownBack) {
+  MowOver();
+  EXPECT_TRUE(patch->GoResp);
+  EXPECT_FALSE(patch->sphereCollider->enabled());
+  EXPECT_FALSE(patch->Trav1->activeSelf());
+  EXPECT_FALSE(patch->Trav3->activeSelf());
+  EXPECT_EQ(sleepPlayer->Score, 1);
+  EXPECT_FLOAT_EQ(sleepPlayer->Sleep, 0.35f);
+
+  MowOver();  // a cleared patch has its collider off
+  EXPECT_EQ(sleepPlayer->Score, 1);
+
+  Seconds(30);
+  EXPECT_TRUE(Grown());
+  MowOver();
+  EXPECT_EQ(sleepPlayer->Score, 2);
+  EXPECT_FLOAT_EQ(sleepPlayer->Sleep, 0.7f);
+}
+
+TEST_F(GrassTest, RegrowthRunsWithTheClockRate) {
+  struct Case {
+    float rate, notYet, grown;
+  } cases[] = {{1, 29.5f, 30.5f}, {120, 0.24f, 0.26f}, {0, 1000, -1}};
+  for (const auto& c : cases) {
+    clock->SpeedTime = c.rate;
+    patch->OnDisableGR();
+    // The clock keeps its own rate; a frame of 0.01 s moves regrowth by 0.01 x rate.
+    float t = 0;
+    while (t + 0.01f <= c.notYet) {
+      engine.RunFrame(0.01f);
+      t += 0.01f;
+    }
+    EXPECT_FALSE(Grown()) << "rate " << c.rate;
+    if (c.grown < 0) continue;
+    while (t < c.grown) {
+      engine.RunFrame(0.01f);
+      t += 0.01f;
+    }
+    EXPECT_TRUE(Grown()) << "rate " << c.rate;
+    EXPECT_EQ(patch->regrowElapsed(), 0);
+  }
+}
+
+TEST_F(GrassTest, CutterIgnoresUntaggedObjectsAndTagsWithoutAPatch) {
+  SceneObject* stone = Obj("Stone", nullptr, Vec3(0, 0, 5));
+  Box(stone, Vec3(0.5f));
+  SceneObject* fake = Obj("Fake", nullptr, Vec3(0, 0, 5), "GR");
+  Box(fake, Vec3(0.5f));
+  cutter->SetPosition(Vec3(0, 0, 5));
+  Frames(1);
+  EXPECT_EQ(sleepPlayer->Score, 0);
+  EXPECT_TRUE(Log::Contains("\"Fake\" is tagged GR but has no GR component"));
+}
+
+}  // namespace
+}  // namespace yw::test
