@@ -310,8 +310,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // Daylight fades at night and when the sun is low or under the horizon.
   const float sunHeight = glm::clamp(toSun.y * 4.0f + 0.2f, 0.0f, 1.0f);
   const float daylight = (1.0f - 0.85f * night) * (v.hasSun ? sunHeight : 1.0f);
-  const Vec3 sunColor = Rgb(v.sunColor) * v.sunIntensity * daylight;
-  const Vec3 ambient = Rgb(v.ambient) * (1.0f - 0.6f * night);
+  // Scaled so a surface facing a full sun shows about its own colour, and one
+  // in shadow about a third of it.
+  constexpr float kSunScale = 0.62f, kAmbientScale = 0.75f;
+  const Vec3 sunColor = Rgb(v.sunColor) * v.sunIntensity * daylight * kSunScale;
+  const Vec3 ambient = Rgb(v.ambient) * (1.0f - 0.6f * night) * kAmbientScale;
   const Vec3 zenith = Rgb(v.sky) * 0.85f;
   const Vec3 horizon =
       glm::mix(Rgb(v.sky), Vec3(0.93f, 0.95f, 0.97f), 0.55f * (1 - night)) + Vec3(0.02f) * night;
