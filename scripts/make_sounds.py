@@ -259,7 +259,7 @@ def truck_arrive(rng):
     rpm = lambda t: 650 + 750 * max(0.0, 1 - t / 3.0) ** 1.6
     near = lambda t: 0.35 + 0.65 * min(1.0, t / 2.6)
     eng = diesel(n, rng, lambda t: near(t) * (1.0 if t < 3.0 else 0.8), rpm)
-    eng = onepole(eng, lambda i: 900 + 1600 * min(1.0, i / (2.6 * SR)))
+    eng = onepole(biquad(eng, "hp", 30), lambda i: 900 + 1600 * min(1.0, i / (2.6 * SR)))
     road = biquad(noise(n, rng), "lp", 500, 0.9)
     road = times(road, envelope(n, [(0, 0.15), (1.5, 0.35), (2.9, 0.05), (4.0, 0.0)]))
     # A soft brake squeal as it stops, then the air brake.
@@ -285,7 +285,7 @@ def truck_wait(rng):
     # The body rocks slowly: louder and softer, twice per loop.
     load = lambda t: 0.85 + 0.15 * math.sin(TAU * t)
     eng = diesel(n, rng, load, positions=pos)
-    eng = circular(lambda x: biquad(x, "lp", 3500, 0.7), eng, 4000)
+    eng = circular(lambda x: biquad(biquad(x, "hp", 30), "lp", 3500, 0.7), eng, 8000)
     # The compactor's hydraulic pump hums along (whole cycles per loop).
     hum = [
         0.5 * math.sin(TAU * 110 * i / SR)
@@ -317,7 +317,7 @@ def truck_leave(rng):
         return (0.7 if t < 0.35 else 1.0) * far * shift
 
     eng = diesel(n, rng, load, rpm)
-    eng = onepole(eng, lambda i: 2600 - 1900 * min(1.0, i / n))
+    eng = onepole(biquad(eng, "hp", 30), lambda i: 2600 - 1900 * min(1.0, i / n))
     road = biquad(noise(n, rng), "lp", 480, 0.9)
     road = times(road, envelope(n, [(0, 0.0), (0.6, 0.05), (2.0, 0.3), (4.5, 0.0)]))
     out = zeros(n)
@@ -348,7 +348,7 @@ def mower(rng):
     grass = circular(lambda x: biquad(x, "hp", 3000, 0.7), noise(n, rng), 2000)
     grass = [g * (0.5 + 0.5 * abs(f) / m) for g, f in zip(grass, flutter)]
     out = mix((pops, 1.0), (air, 0.5), (whine, 0.012), (grass, 0.12))
-    out = circular(lambda x: biquad(x, "lp", 5000, 0.7), out, 2000)
+    out = circular(lambda x: biquad(biquad(x, "hp", 40), "lp", 5000, 0.7), out, 8000)
     return scale_loop(saturate(scale_loop(out, 1.0), 1.6), 0.7)
 
 
@@ -390,21 +390,36 @@ def scissors_cut(rng):
     return finish(out, 0.75, fade_out=0.05)
 
 
+def grains(n, rng, per_second, shortest, longest, start=0, end=None):
+    """A rustle's texture: short bursts of random loudness, one after another."""
+    out = zeros(n)
+    end = n if end is None else end
+    count = int(per_second * (end - start) / SR)
+    for _ in range(count):
+        length = int(rng.uniform(shortest, longest) * SR)
+        at = rng.randrange(start, max(start + 1, end - length))
+        a = rng.random() ** 2
+        for i in range(length):
+            w = math.sin(math.pi * i / length)
+            out[at + i if at + i < n else n - 1] += a * w * w
+    return out
+
+
 def rake(rng):
-    n = seconds(0.65)
-    stroke = envelope(n, [(0, 0.0), (0.08, 0.8), (0.35, 1.0), (0.6, 0.0), (0.65, 0.0)])
-    # Tines ticking over the ground and twigs.
+    n = seconds(0.7)
+    stroke = envelope(n, [(0, 0.0), (0.06, 0.7), (0.3, 1.0), (0.55, 0.5), (0.66, 0.0), (0.7, 0.0)])
+    # Leaves crackling and rolling over each other.
+    leaves = biquad(biquad(noise(n, rng), "bp", 2400, 0.6), "lp", 7000, 0.7)
+    leaves = times(leaves, grains(n, rng, 140, 0.004, 0.02, 0, seconds(0.66)))
+    # Tines ticking over twigs and dry ground.
     ticks = zeros(n)
     for i in range(n):
-        if rng.random() < 0.018:
+        if rng.random() < 0.004:
             ticks[i] = rng.uniform(-1, 1)
-    ticks = biquad(biquad(ticks, "bp", 3200, 1.4), "hp", 1200)
-    scrape = biquad(noise(n, rng), "bp", 700, 0.9)
-    leaves = biquad(noise(n, rng), "bp", 2200, 0.6)
-    grain = [rng.random() ** 3 for _ in range(n)]
-    grain = biquad(grain, "lp", 300)
-    leaves = [l * g * 3 for l, g in zip(leaves, grain)]
-    out = times(mix((ticks, 1.6), (scrape, 0.45), (leaves, 1.0)), stroke)
+    ticks = biquad(ticks, "bp", 3300, 2.5)
+    # The rake's head dragging through grass: a low, breathy scrape.
+    scrape = biquad(biquad(noise(n, rng), "bp", 650, 0.8), "lp", 1500, 0.7)
+    out = times(mix((leaves, 1.0), (ticks, 1.2), (scrape, 0.3)), stroke)
     return finish(out, 0.75, fade_out=0.03)
 
 
@@ -556,11 +571,13 @@ def level_up(rng):
     out = zeros(n)
     for k, m in enumerate([72, 76, 79, 84]):
         add_into(out, mallet(midi_hz(m), 1.2 - 0.09 * k, 0.8), seconds(0.085 * k))
-    # The chord rings on with a soft shimmer.
+    # The chord rings on, with a few high sparkles over it.
     for m in (84, 88, 91):
         add_into(out, mallet(midi_hz(m), 1.0, 0.35), seconds(0.34))
-    shimmer = times(biquad(noise(n, rng), "hp", 6000), envelope(n, [(0, 0), (0.34, 0.0), (0.4, 0.08), (1.4, 0)]))
-    return finish(mix((out, 1.0), (shimmer, 1.0)), 0.75, fade_out=0.1)
+    for k in range(7):
+        m = rng.choice((96, 100, 103, 108))
+        add_into(out, mallet(midi_hz(m), 0.25, 0.12), seconds(0.38 + 0.09 * k + rng.uniform(0, 0.04)))
+    return finish(out, 0.75, fade_out=0.1)
 
 
 # --- Music --------------------------------------------------------------------
