@@ -5,7 +5,9 @@
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace yw {
 namespace {
@@ -52,14 +54,26 @@ TEST(ShippedSounds, LoadCleanlyAndLoopsJoinSmoothly) {
   }
 }
 
-TEST(ShippedSounds, AClickPlayedThroughTheMixerIsHeard) {
+// Buttons sound through a click binding to a source on an object that stays
+// shown, so the click is heard even when the same click closes the button's
+// panel.
+TEST(ShippedSounds, AButtonClickPlaysTheClickSoundAsItsPanelCloses) {
+  RegisterAudioTypes(Registry());
   Engine engine;
   AudioMixer mixer(engine, std::string(YW_TEST_DATA) + "/../assets/sounds");
-  SceneObject* o = engine.CreateObject("Button");
-  auto* s = o->AddComponent<AudioSource>();
-  s->clip = "click.wav";
-  s->Play();
-  ASSERT_TRUE(s->isPlaying());
+  SceneObject* sounds = engine.CreateObject("UiSounds");
+  auto* click = sounds->AddComponent<AudioSource>();
+  click->clip = "click.wav";
+  click->playOnAwake = false;
+  SceneObject* panel = engine.CreateObject("Panel");
+  SceneObject* close = engine.CreateObject("Close", panel);
+  auto* button = close->AddComponent<Button>();
+  button->onClick.push_back({sounds, "AudioSource", "Play", Json()});
+  button->AddListener([panel] { panel->SetActive(false); });
+
+  button->Click();
+  EXPECT_FALSE(panel->activeSelf());
+  ASSERT_TRUE(click->isPlaying());
   engine.RunFrame(0.05f);
   std::vector<float> out(2400);
   mixer.GetOutputData(out.data(), 2400);
