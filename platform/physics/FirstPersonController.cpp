@@ -15,6 +15,9 @@ constexpr float kSkin = 0.01f;            // gap kept between the body and what 
 constexpr float kWalkableNormalY = 0.7f;  // ground up to about 45 degrees is walkable
 constexpr float kStickSpeed = 1.0f;       // downward speed that keeps a grounded body grounded
 constexpr int kSlideIterations = 4;
+constexpr float kGroundSnap = 0.02f;      // ground this close below is stood on
+constexpr float kEdgeProbeInset = 0.02f;  // how far past an edge its top is looked for
+constexpr float kEdgeProbeHeight = 0.1f;
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -68,15 +71,15 @@ namespace {
 
 // Moves `pos` along `delta`, sliding along what it meets. With horizontalOnly
 // the slide stays level (walls push sideways, never up or down).
-Vec3 Slide(const PhysicsWorld& w, Vec3 pos, Vec3 delta, float r, float h, bool horizontalOnly,
-           int& flags) {
+Vec3 Slide(const PhysicsWorld& w, const SceneObject* self, Vec3 pos, Vec3 delta, float r, float h,
+           bool horizontalOnly, int& flags) {
   const Vec3 wanted = delta;
   for (int i = 0; i < kSlideIterations; ++i) {
     const float dist = glm::length(delta);
     if (dist < 1e-6f) break;
     const Vec3 dir = delta / dist;
     SweepHit hit;
-    if (!w.SweepCapsule(pos, pos + delta, r, h, hit)) {
+    if (!w.SweepCapsule(pos, pos + delta, r, h, hit, self)) {
       pos += delta;
       break;
     }
@@ -105,11 +108,11 @@ Vec3 Slide(const PhysicsWorld& w, Vec3 pos, Vec3 delta, float r, float h, bool h
 }
 
 // Moves straight up or down by at most `amount`; returns how far it went.
-float Vertical(const PhysicsWorld& w, Vec3& pos, float amount, float r, float h, SweepHit& hit,
-               bool& blocked) {
+float Vertical(const PhysicsWorld& w, const SceneObject* self, Vec3& pos, float amount, float r,
+               float h, SweepHit& hit, bool& blocked) {
   blocked = false;
   if (std::abs(amount) < 1e-7f) return 0;
-  if (!w.SweepCapsule(pos, pos + Vec3(0, amount, 0), r, h, hit)) {
+  if (!w.SweepCapsule(pos, pos + Vec3(0, amount, 0), r, h, hit, self)) {
     pos.y += amount;
     return std::abs(amount);
   }
@@ -118,6 +121,20 @@ float Vertical(const PhysicsWorld& w, Vec3& pos, float amount, float r, float h,
   const float travel = glm::max(0.f, hit.fraction * std::abs(amount) - kSkin / facing);
   pos.y += amount > 0 ? travel : -travel;
   return travel;
+}
+
+// The round foot met an edge (a slanted contact normal): it stands there when
+// the surface just beyond the edge, away from the capsule's axis, is walkable
+// (the top of a step or a ledge), not when it is a steep slope.
+bool StandsOnEdge(const PhysicsWorld& w, const SweepHit& hit, const Vec3& axis) {
+  Vec3 out = hit.point - axis;
+  out.y = 0;
+  const float len = glm::length(out);
+  if (len < 1e-4f) return false;
+  const Vec3 from = hit.point + out / len * kEdgeProbeInset + Vec3(0, kEdgeProbeHeight, 0);
+  RaycastHit ground;
+  if (!w.Raycast(from, Vec3(0, -1, 0), 2 * kEdgeProbeHeight, ground)) return false;
+  return ground.normal.y > kWalkableNormalY;
 }
 
 }  // namespace
@@ -134,9 +151,10 @@ int CharacterBody::Move(const Vec3& motion) {
     grounded_ = false;
     return flags_;
   }
+  const SceneObject* self = &object();
   const float r = WorldRadius(), h = WorldHeight();
   const Vec3 start = WorldCenter();
-  Vec3 pos = start + w->Depenetration(start, r, h);
+  Vec3 pos = start + w->Depenetration(start, r, h, self);
 
   const Vec3 along(motion.x, 0, motion.z);
   const bool walking = glm::length(along) > 1e-6f;
@@ -146,34 +164,34 @@ int CharacterBody::Move(const Vec3& motion) {
 
   SweepHit hit;
   bool blocked = false;
-  const float rise = Vertical(*w, pos, glm::max(motion.y, 0.f) + step, r, h, hit, blocked);
+  const float rise = Vertical(*w, self, pos, glm::max(motion.y, 0.f) + step, r, h, hit, blocked);
   if (blocked && motion.y > 0) flags_ |= Above;
 
-  pos = Slide(*w, pos, along, r, h, true, flags_);
+  pos = Slide(*w, self, pos, along, r, h, true, flags_);
 
   if (motion.y <= 0) {
     const float fall = -motion.y;
     const float drop = rise + fall;  // where the move ends when nothing is below
-    const float reach = drop + step;
-    if (reach > 0) {
-      Vec3 probe = pos;
-      const float went = Vertical(*w, probe, -reach, r, h, hit, blocked);
-      if (!blocked) {
-        pos.y -= drop;
-      } else if (hit.normal.y > kWalkableNormalY) {
-        pos = probe;
-        flags_ |= Below;
-      } else {
-        // Too steep to stand on: slide down along it.
-        pos = probe;
-        flags_ |= Sides;
-        const float left = drop - went;
-        if (left > 0) {
-          const Vec3 n = hit.normal;
-          Vec3 d(0, -left, 0);
-          d -= n * glm::dot(d, n);
-          pos = Slide(*w, pos, d, r, h, false, flags_);
-        }
+    // Ground a little further down than the move reaches is snapped to, so a
+    // body standing still (or just placed) knows it stands.
+    const float reach = drop + step + kGroundSnap;
+    Vec3 probe = pos;
+    const float went = Vertical(*w, self, probe, -reach, r, h, hit, blocked);
+    if (!blocked) {
+      pos.y -= drop;
+    } else if (hit.normal.y > kWalkableNormalY || StandsOnEdge(*w, hit, probe)) {
+      pos = probe;
+      flags_ |= Below;
+    } else {
+      // Too steep to stand on: slide down along it.
+      const float left = drop - went;
+      pos = probe;
+      flags_ |= Sides;
+      if (left > 0) {
+        const Vec3 n = hit.normal;
+        Vec3 d(0, -left, 0);
+        d -= n * glm::dot(d, n);
+        pos = Slide(*w, self, pos, d, r, h, false, flags_);
       }
     }
   }
@@ -196,7 +214,8 @@ void FirstPersonController::Register(TypeRegistry& r) {
 void FirstPersonController::Teleport(const Vec3& p) {
   object().SetPosition(p);
   verticalSpeed_ = 0;
-  // A zero move settles the body where it landed (out of walls, not grounded).
+  // A zero move settles the body where it landed: out of walls, and standing
+  // when ground is right below.
   if (auto* body = object().GetComponent<CharacterBody>()) body->Move(Vec3(0));
 }
 
@@ -220,8 +239,13 @@ void FirstPersonController::Update() {
   if (!body) return;
   const float dt = time().deltaTime;
   if (!(dt > 0)) return;
+  // Switched off, the player holds still: no walking, no jump, no fall.
+  if (!movementEnabled) {
+    verticalSpeed_ = 0;
+    return;
+  }
 
-  const Vec2 in = movementEnabled ? MoveInput() : Vec2(0);
+  const Vec2 in = MoveInput();
   Vec3 fwd = object().forward();
   fwd.y = 0;
   fwd = glm::length(fwd) > 1e-6f ? glm::normalize(fwd) : Vec3(0, 0, 1);
@@ -229,7 +253,7 @@ void FirstPersonController::Update() {
   const Vec3 walk = (right * in.x + fwd * in.y) * walkSpeed;
 
   if (body->isGrounded() && verticalSpeed_ < 0) verticalSpeed_ = -kStickSpeed;
-  if (movementEnabled && body->isGrounded() && jumpForce > 0 && input().GetKeyDown("Space"))
+  if (body->isGrounded() && jumpForce > 0 && input().GetKeyDown("Space"))
     verticalSpeed_ = jumpForce;
   verticalSpeed_ -= gravity * dt;
 
@@ -249,9 +273,15 @@ void MouseLook::Register(TypeRegistry& r) {
 }
 
 void MouseLook::OnCreated() {
-  yaw_ = object().localEulerAngles().y;
-  if (auto* cam = camera.get()) {
-    float p = cam->localEulerAngles().x;
+  SyncFromTransforms();
+}
+
+void MouseLook::SyncFromTransforms() {
+  // Someone else turned the player or its camera (a saved pose, a cut-scene):
+  // carry on from there.
+  if (object().localRotation() != applied_) yaw_ = object().localEulerAngles().y;
+  if (auto* cam = camera.get(); cam && cam->localRotation() != appliedPitch_) {
+    const float p = cam->localEulerAngles().x;
     pitch_ = p > 180 ? p - 360 : p;
   }
 }
@@ -259,17 +289,34 @@ void MouseLook::OnCreated() {
 void MouseLook::Update() {
   const float dx = input().GetAxis("Mouse X"), dy = input().GetAxis("Mouse Y");
   if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy)) return;
+  SyncFromTransforms();
   SetView(yaw_ + dx * lookSensitivity, pitch_ - dy * lookSensitivity);
+}
+
+float MouseLook::yaw() const {
+  return object().localRotation() == applied_ ? yaw_ : object().localEulerAngles().y;
+}
+
+float MouseLook::pitch() const {
+  const SceneObject* cam = camera.get();
+  if (!cam || cam->localRotation() == appliedPitch_) return pitch_;
+  const float p = cam->localEulerAngles().x;
+  return p > 180 ? p - 360 : p;
 }
 
 void MouseLook::SetView(float yaw, float pitch) {
   if (!std::isfinite(yaw) || !std::isfinite(pitch)) return;
   yaw_ = std::fmod(yaw, 360.f);
   if (yaw_ < 0) yaw_ += 360;
+  if (yaw_ >= 360) yaw_ = 0;
   const float lo = glm::min(minPitch, maxPitch), hi = glm::max(minPitch, maxPitch);
   pitch_ = glm::clamp(pitch, lo, hi);
   object().SetLocalEulerAngles(Vec3(0, yaw_, 0));
-  if (auto* cam = camera.get()) cam->SetLocalEulerAngles(Vec3(pitch_, 0, 0));
+  applied_ = object().localRotation();
+  if (auto* cam = camera.get()) {
+    cam->SetLocalEulerAngles(Vec3(pitch_, 0, 0));
+    appliedPitch_ = cam->localRotation();
+  }
 }
 
 }  // namespace yw

@@ -4,6 +4,8 @@
 //   FirstPersonController walks the body (walk speed, jump force, movement switch).
 //   MouseLook             turns the view: yaw turns the body, pitch the camera child;
 //                         its own on/off switch is the component's enabled flag.
+// Keys: W A S D or the arrows walk (also the "Horizontal" / "Vertical" axes),
+// Space jumps; the mouse axes look.
 //
 // The body is an upright capsule of total `height` (caps included) whose centre
 // is `center` turned by the object's rotation; it touches trigger volumes like
@@ -59,11 +61,11 @@ class FirstPersonController : public Component {
   static constexpr const char* kTypeName = "FirstPersonController";
   static void Register(TypeRegistry& r);
 
-  float walkSpeed = 3;
-  float jumpForce = 5;
+  float walkSpeed = 3;  // metres per second
+  float jumpForce = 5;  // upward speed a jump starts with (m/s); 0: no jumping
   float gravity = 9.81f;
-  bool movementEnabled = true;
-  Handle<SceneObject> camera;  // the camera child that pitches
+  bool movementEnabled = true;  // off: the player holds still (no walk, jump or fall)
+  Handle<SceneObject> camera;   // the camera child that pitches
 
   // Places the player at a world position (the runner's move / goto) and
   // stops any fall or jump in progress.
@@ -88,18 +90,22 @@ class MouseLook : public Component {
   float minPitch = -85, maxPitch = 85;
   Handle<SceneObject> camera;  // pitches; the object itself yaws
 
-  // Sets the view directly (degrees; positive pitch looks down).
+  // Sets the view directly (degrees; positive pitch looks down, kept within
+  // minPitch..maxPitch; yaw kept in 0..360). Works while switched off too.
   void SetView(float yaw, float pitch);
-  float yaw() const { return yaw_; }
-  float pitch() const { return pitch_; }
+  float yaw() const;
+  float pitch() const;
 
   // Starts from the object's current yaw and the camera's current pitch.
   void OnCreated() override;
-  // Turns by the frame's "Mouse X" / "Mouse Y" axes times lookSensitivity.
+  // Turns by the frame's "Mouse X" / "Mouse Y" axes times lookSensitivity
+  // (mouse up looks up), carrying on from any turn made from outside.
   void Update() override;
 
  private:
+  void SyncFromTransforms();
   float yaw_ = 0, pitch_ = 0;
+  Quat applied_{1, 0, 0, 0}, appliedPitch_{1, 0, 0, 0};  // rotations SetView left
 };
 
 }  // namespace yw

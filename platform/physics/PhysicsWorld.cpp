@@ -155,6 +155,7 @@ struct PhysicsWorld::Impl {
   std::map<PairKey, Pair> pairs;
   uint64_t stepCount = 0;
   int64_t syncedFrame = -1;
+  std::vector<const Component*> fresh;  // joined since the last sync
 
   Impl() { world.setForceUpdateAllAabbs(false); }
   ~Impl() {
@@ -202,7 +203,17 @@ struct PhysicsWorld::Impl {
 
   void SyncAll(int64_t frame) {
     for (auto& [c, e] : entries) Sync(*e);
+    fresh.clear();
     syncedFrame = frame;
+  }
+
+  // Before a query: everything once a frame, and what joined since the last
+  // query (whose fields may have been set after it joined).
+  void Refresh(int64_t frame) {
+    if (syncedFrame != frame) return SyncAll(frame);
+    for (const Component* c : fresh)
+      if (Entry* e = Find(c)) Sync(*e);
+    fresh.clear();
   }
 
   // Exact overlap of two entries (touching counts).
@@ -313,7 +324,7 @@ void PhysicsWorld::Add(Collider* c) {
   e->order = c->creationOrder();
   Impl::Entry& ref = *e;
   impl_->entries.emplace(c, std::move(e));
-  impl_->Sync(ref);
+  impl_->fresh.push_back(ref.component);
 }
 
 void PhysicsWorld::Add(CharacterBody* b) {
@@ -324,7 +335,7 @@ void PhysicsWorld::Add(CharacterBody* b) {
   e->order = b->creationOrder();
   Impl::Entry& ref = *e;
   impl_->entries.emplace(b, std::move(e));
-  impl_->Sync(ref);
+  impl_->fresh.push_back(ref.component);
 }
 
 namespace {
@@ -433,10 +444,11 @@ void PhysicsWorld::Step(float) {
 
 namespace {
 
-// Solid colliders only (never bodies, never triggers): what bodies bump into.
-bool IsSolid(const btCollisionObject* o) {
+// Solid colliders only (never bodies, never triggers), and none that the
+// moving body's own object carries: what bodies bump into.
+bool IsSolid(const btCollisionObject* o, const SceneObject* self) {
   auto* e = PhysicsWorld::Impl::EntryOf(o);
-  return e && e->collider && !e->trigger;
+  return e && e->collider && !e->trigger && !(self && Carries(*self, e->collider->object()));
 }
 
 }  // namespace
@@ -448,7 +460,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
   if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len) || !Finite(origin)) return false;
   if (!std::isfinite(maxDistance)) maxDistance = 1e6f;
   Impl& m = *impl_;
-  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+  m.Refresh(engine_.time().frameCount);
 
   const Vec3 dir = direction / len;
   // The broadphase names what the ray's path crosses; the surfaces are then
@@ -502,21 +514,22 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
 }
 
 bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
-                                SweepHit& hit) const {
+                                SweepHit& hit, const SceneObject* self) const {
   hit = SweepHit{};
   const Vec3 delta = to - from;
   if (!(glm::dot(delta, delta) > 1e-12f) || !Finite(delta)) return false;
   Impl& m = *impl_;
-  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+  m.Refresh(engine_.time().frameCount);
 
   const float r = glm::max(radius, 1e-4f);
   btCapsuleShape shape(r, glm::max(0.f, height - 2 * r));
   struct Cb : btCollisionWorld::ConvexResultCallback {
+    const SceneObject* owner = nullptr;
     btVector3 dir;
     btVector3 normal{0, 0, 0}, point{0, 0, 0};
     const btCollisionObject* object = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject), owner);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
       const btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -532,6 +545,7 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
       return r.m_hitFraction;
     }
   } cb;
+  cb.owner = self;
   cb.dir = ToBt(delta).normalized();
   const btTransform a(btQuaternion::getIdentity(), ToBt(from));
   const btTransform b(btQuaternion::getIdentity(), ToBt(to));
@@ -544,19 +558,21 @@ bool PhysicsWorld::SweepCapsule(const Vec3& from, const Vec3& to, float radius, 
   return true;
 }
 
-Vec3 PhysicsWorld::Depenetration(const Vec3& center, float radius, float height) const {
+Vec3 PhysicsWorld::Depenetration(const Vec3& center, float radius, float height,
+                                 const SceneObject* self) const {
   Impl& m = *impl_;
-  if (m.syncedFrame != engine_.time().frameCount) m.SyncAll(engine_.time().frameCount);
+  m.Refresh(engine_.time().frameCount);
   const float r = glm::max(radius, 1e-4f);
   btCapsuleShape shape(r, glm::max(0.f, height - 2 * r));
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   struct Cb : btCollisionWorld::ContactResultCallback {
+    const SceneObject* owner = nullptr;
     const btCollisionObject* self;
     btVector3 push{0, 0, 0};
     btScalar deepest = 0;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      return IsSolid(static_cast<btCollisionObject*>(proxy->m_clientObject), owner);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
@@ -573,6 +589,7 @@ Vec3 PhysicsWorld::Depenetration(const Vec3& center, float radius, float height)
   for (int i = 0; i < 4; ++i) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center + total)));
     Cb cb;
+    cb.owner = self;
     cb.self = &probe;
     m.world.contactTest(&probe, cb);
     if (cb.deepest > -1e-5f) break;

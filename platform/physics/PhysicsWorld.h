@@ -35,7 +35,8 @@
 // collider on again inside a volume reports a new Enter in the next step.
 //
 // Rays and sweeps see the transforms of the last physics step, refreshed at
-// the first query of every frame; a collider that joins is placed at once.
+// the first query of every frame; a collider that joins is placed at the
+// next query or step (so fields set right after adding it count).
 // Rays never hit character bodies (a ray cast from the player starts inside
 // its own body) and skip trigger colliders unless hitTriggers is set. A ray
 // that starts inside a collider does not hit that collider. Hidden objects
@@ -89,13 +90,15 @@ class PhysicsWorld : public PhysicsSystem {
   void Step(float dt) override;
 
   // Character-body support: an upright capsule (total height, caps included)
-  // centred at `from`, swept to `to` against solid (non-trigger) colliders.
+  // centred at `from`, swept to `to` against solid (non-trigger) colliders,
+  // except those that `self` (the body's object) or its children carry.
   // Surfaces the capsule moves away from or along are not hits.
-  bool SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height,
-                    SweepHit& hit) const;
+  bool SweepCapsule(const Vec3& from, const Vec3& to, float radius, float height, SweepHit& hit,
+                    const SceneObject* self = nullptr) const;
   // How far an upright capsule at `center` must move to leave every solid
-  // collider it overlaps (zero when it is free).
-  Vec3 Depenetration(const Vec3& center, float radius, float height) const;
+  // collider it overlaps (zero when it is free), `self`'s own left out.
+  Vec3 Depenetration(const Vec3& center, float radius, float height,
+                     const SceneObject* self = nullptr) const;
 
   // Joining and leaving (called by the components' OnShown / OnHidden).
   void Add(Collider* c);
