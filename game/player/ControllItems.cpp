@@ -189,8 +189,11 @@ void ControllItems::Update() {
   // 3. No jumping with a load.
   if (InHands == kMeshok || InHands == kGrabli || InHands == kKosilka) SetJumpForce(0);
 
-  // 4. A bush cut completes once the scissors' clip has ended.
-  if (GoRes && !(AnimtionNoz && AnimtionNoz->IsPlaying())) CompleteCut();
+  // 4. A bush cut completes once the scissors' clip has ended. Scissors put
+  // back while cutting are hidden, and a hidden clip plays no further: that
+  // ends the cut too, instead of leaving it pending until they are taken again.
+  if (GoRes && !(AnimtionNoz && AnimtionNoz->isActiveAndEnabled() && AnimtionNoz->IsPlaying()))
+    CompleteCut();
 
   // 5-9. Keys, on the prompts the previous frame's ray left. F is tested twice
   // (cut, then take) so one press can do both.

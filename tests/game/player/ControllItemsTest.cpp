@@ -453,6 +453,12 @@ TEST_F(ControllItemsTest, OnePressOfFStartsACutAndPutsTheScissorsBack) {
   Frame({"F"});
   EXPECT_TRUE(c->goRes());
   EXPECT_EQ(c->InHands, "None");
+  // The scissors are back on the table, so their clip stops and the cut is
+  // done on the bush aimed at before.
+  Frame();
+  EXPECT_FALSE(c->goRes());
+  EXPECT_TRUE(kust->GoResp);
+  EXPECT_EQ(sleep->Score, 1);
 }
 
 TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
