@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Synthesises the game's sounds into assets/sounds/ (16-bit mono WAV).
 
-    python3 scripts/make_sounds.py [OUT_DIR]
+    python3 scripts/make_sounds.py [OUT_DIR [NAME.wav ...]]
+
+With names after the folder, only those sounds are written.
 
 Standard library only, and every sound has its own fixed random seed, so a run
 writes the same files again. The WAV files are committed with this script.
@@ -207,7 +209,8 @@ def exhaust_kernels(rng, count, length, bands, tau, grit=0.3):
         burst = times(noise(length, rng), decay(length, tau, attack=0.0008))
         burst = biquad(burst, "lp", 2500, 0.7)
         na = seconds(0.001)
-        kernels.append([(v * min(1.0, i / na)) + grit * b for i, (v, b) in enumerate(zip(k, burst))])
+        onset = [min(1.0, i / na) for i in range(length)]
+        kernels.append([v * o + grit * b for v, o, b in zip(k, onset, burst)])
     return kernels
 
 
@@ -373,7 +376,8 @@ def snip(rng, strength):
     c0 = seconds(0.08)
     add_into(click, times(noise(60, rng), decay(60, 0.0008, 0.0002)), c0)
     ring = zeros(n)
-    add_into(ring, metal_ring(seconds(0.15), rng, [(3150, 1.0), (4420, 0.7), (6310, 0.4)], 0.03), c0)
+    blades = [(3150, 1.0), (4420, 0.7), (6310, 0.4)]
+    add_into(ring, metal_ring(seconds(0.15), rng, blades, 0.03), c0)
     leaves = biquad(noise(n, rng), "bp", 2600, 0.7)
     crackle = [1.0 if rng.random() < 0.02 else 0.25 for _ in range(n)]
     leaves = times(times(leaves, crackle), [0.0] * c0 + decay(n - c0, 0.07, 0.004))
@@ -468,7 +472,8 @@ def bag_drop(rng):
     n = seconds(0.5)
     t = thud(rng, n, 120, 52, 0.08)
     c = crinkle(rng, n, 0.12, 0.1, start=seconds(0.01))
-    shift = times(biquad(noise(n, rng), "bp", 900, 0.7), envelope(n, [(0, 0), (0.03, 0.3), (0.3, 0.0), (0.5, 0)]))
+    shift = biquad(noise(n, rng), "bp", 900, 0.7)
+    shift = times(shift, envelope(n, [(0, 0), (0.03, 0.3), (0.3, 0.0), (0.5, 0)]))
     return finish(mix((t, 1.0), (c, 1.4), (shift, 0.5)), 0.8, fade_out=0.05)
 
 
@@ -491,11 +496,15 @@ def dig(rng):
     grit = biquad(grit, "lp", 1600, 0.8)
     push = envelope(n, [(0, 0.0), (0.02, 1.0), (0.22, 0.6), (0.3, 0.05), (0.8, 0.0)])
     stone = zeros(n)
-    add_into(stone, metal_ring(seconds(0.12), rng, [(2300, 1.0), (3750, 0.5)], 0.018), seconds(0.04))
+    pebble = metal_ring(seconds(0.12), rng, [(2300, 1.0), (3750, 0.5)], 0.018)
+    add_into(stone, pebble, seconds(0.04))
     # Loose soil sliding off the blade.
     fall = crinkle(rng, n, 0.03, 0.25, start=seconds(0.32))
-    fall = mix((fall, 1.0), (times(biquad(noise(n, rng), "lp", 600), envelope(n, [(0, 0), (0.32, 0), (0.4, 0.25), (0.8, 0)])), 1.0))
-    out = mix((times(grit, push), 2.2), (stone, 0.12), (fall, 0.8), (thud(rng, n, 90, 50, 0.05), 0.5))
+    slide = biquad(noise(n, rng), "lp", 600)
+    slide = times(slide, envelope(n, [(0, 0), (0.32, 0), (0.4, 0.25), (0.8, 0)]))
+    fall = mix((fall, 1.0), (slide, 1.0))
+    knock = thud(rng, n, 90, 50, 0.05)
+    out = mix((times(grit, push), 2.2), (stone, 0.12), (fall, 0.8), (knock, 0.5))
     return finish(out, 0.75, fade_out=0.05)
 
 
@@ -576,7 +585,8 @@ def level_up(rng):
         add_into(out, mallet(midi_hz(m), 1.0, 0.35), seconds(0.34))
     for k in range(7):
         m = rng.choice((96, 100, 103, 108))
-        add_into(out, mallet(midi_hz(m), 0.25, 0.12), seconds(0.38 + 0.09 * k + rng.uniform(0, 0.04)))
+        at = seconds(0.38 + 0.09 * k + rng.uniform(0, 0.04))
+        add_into(out, mallet(midi_hz(m), 0.25, 0.12), at)
     return finish(out, 0.75, fade_out=0.1)
 
 
@@ -772,7 +782,9 @@ def music(rng):
     ]
     style = Style(
         comp=[(0, 1.5, 1.0), (1.5, 1.0, 0.55), (3, 1.0, 0.7)],
-        bass=lambda bar, c: [(0, 1.5, c[0]), (1.5, 1.0, c[0] + 7), (2.5, 0.5, c[0]), (3, 1.0, c[0] + 12)],
+        bass=lambda bar, c: [
+            (0, 1.5, c[0]), (1.5, 1.0, c[0] + 7), (2.5, 0.5, c[0]), (3, 1.0, c[0] + 12)
+        ],
         hats=[(k / 4, (1.0, 0.35, 0.6, 0.35)[k % 4]) for k in range(16)],
         kicks=[0, 2.5],
         rims=[1, 3],
