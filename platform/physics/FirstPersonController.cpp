@@ -208,7 +208,11 @@ void FirstPersonController::Register(TypeRegistry& r) {
       .Field("jumpForce", &FirstPersonController::jumpForce)
       .Field("gravity", &FirstPersonController::gravity)
       .Field("movementEnabled", &FirstPersonController::movementEnabled)
-      .Field("camera", &FirstPersonController::camera);
+      .Field("camera", &FirstPersonController::camera)
+      // The player's world position; setting it places the player (Teleport).
+      .Property<Vec3>(
+          "position", [](const FirstPersonController& c) { return c.object().position(); },
+          [](FirstPersonController& c, const Vec3& p) { c.Teleport(p); });
 }
 
 void FirstPersonController::Teleport(const Vec3& p) {
@@ -269,7 +273,14 @@ void MouseLook::Register(TypeRegistry& r) {
       .Field("lookSensitivity", &MouseLook::lookSensitivity)
       .Field("minPitch", &MouseLook::minPitch)
       .Field("maxPitch", &MouseLook::maxPitch)
-      .Field("camera", &MouseLook::camera);
+      .Field("camera", &MouseLook::camera)
+      // The view in degrees (after camera, so a copy turns its own camera).
+      .Property<float>(
+          "yaw", [](const MouseLook& m) { return m.yaw(); },
+          [](MouseLook& m, const float& y) { m.SetView(y, m.pitch()); })
+      .Property<float>(
+          "pitch", [](const MouseLook& m) { return m.pitch(); },
+          [](MouseLook& m, const float& p) { m.SetView(m.yaw(), p); });
 }
 
 void MouseLook::OnCreated() {
