@@ -7,7 +7,7 @@ set -euo pipefail
 YW_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libbullet-dev librecast-dev
-  libsdl2-dev libsdl2-mixer-dev libgl-dev libegl-dev
+  libsdl2-dev libgl-dev libegl-dev
   libimgui-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev
   fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
