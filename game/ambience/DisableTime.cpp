@@ -6,7 +6,11 @@
 namespace yw {
 
 void DisableTime::Register(TypeRegistry& r) {
-  r.Add<DisableTime>().Field("TimeDisable", &DisableTime::TimeDisable);
+  r.Add<DisableTime>()
+      .Field("TimeDisable", &DisableTime::TimeDisable)
+      .Property<float>(
+          "tm", [](const DisableTime& d) { return d.tm; },
+          [](DisableTime& d, const float& v) { d.tm = v; });
 }
 
 void DisableTime::Update() {
