@@ -1,0 +1,107 @@
+// Frames of the windowed game under the window's real renderer: the game
+// scene with shadows on and off and without its interface, against an empty
+// scene (a camera and the sky) drawn the same way. Each frame runs the game,
+// draws, swaps and waits for the drawing to finish. Needs a display; under CI
+// run it with xvfb-run (Mesa's software renderer).
+#include <benchmark/benchmark.h>
+
+#if YW_HAVE_WINDOW
+#include <memory>
+
+#include "app/runner/GameSession.h"
+#include "app/window/gl/GameWindow.h"
+#include "app/window/gl/Gl.h"
+#include "platform/core/Log.h"
+#include "platform/render/Shape.h"
+
+namespace yw {
+namespace {
+
+// One window for the whole run (one GL context per process).
+GameWindow* Window(std::string& error) {
+  static std::unique_ptr<GameWindow> window;
+  static std::string openError;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    Log::SetEcho(false);
+    window = std::make_unique<GameWindow>();
+    if (!window->Open("Yardwork bench", 1280, 720, YW_ASSETS_DIR "/images", openError))
+      window.reset();
+  }
+  error = openError;
+  return window.get();
+}
+
+void Frames(benchmark::State& state, GameWindow& window, GameSession* session, Engine& engine,
+            const GameWindow::DrawOptions& o, bool draw = true) {
+  for (auto _ : state) {
+    if (session) {
+      engine.input().BeginFrame();
+      session->Frame(1.0f / 60.0f);
+    } else {
+      engine.RunFrame(1.0f / 60.0f);
+    }
+    if (!draw) continue;
+    window.Draw(engine, o);
+    window.Swap();
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations());  // items per second = frames per second
+}
+
+void BM_EmptyScene(benchmark::State& state) {
+  std::string error;
+  GameWindow* window = Window(error);
+  if (!window) return state.SkipWithError(error.c_str());
+  Engine engine;
+  SceneObject* cam = engine.CreateObject("Camera");
+  cam->SetLocalPosition(Vec3(0, 1.6f, -8));
+  cam->AddComponent<Camera>();
+  Frames(state, *window, nullptr, engine, {});
+}
+BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+// The game scene as the player first sees it (tutorial page closed).
+void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true) {
+  std::string error;
+  GameWindow* window = Window(error);
+  if (!window) return state.SkipWithError(error.c_str());
+  SessionOptions so;
+  so.storePath = "/tmp/yw_window_bench.db";
+  so.newStore = true;
+  GameSession session(so);
+  if (!session.Start(error)) return state.SkipWithError(error.c_str());
+  session.Frame(1.0f / 60.0f);
+  if (SceneObject* page = session.engine().FindByPath("Tutorial/Panel")) page->SetActive(false);
+  GameWindow::DrawOptions o;
+  o.shadows = shadows;
+  o.ui = ui;
+  o.crosshair = ui;
+  Frames(state, *window, &session, session.engine(), o, draw);
+  session.Shutdown();
+}
+void BM_GameSceneShadowsOn(benchmark::State& s) {
+  GameScene(s, true, true);
+}
+void BM_GameSceneShadowsOff(benchmark::State& s) {
+  GameScene(s, false, true);
+}
+void BM_GameSceneShadowsOnNoInterface(benchmark::State& s) {
+  GameScene(s, true, false);
+}
+// The game's own work in those frames, nothing drawn.
+void BM_GameSceneNotDrawn(benchmark::State& s) {
+  GameScene(s, true, true, false);
+}
+BENCHMARK(BM_GameSceneShadowsOn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+BENCHMARK(BM_GameSceneShadowsOff)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+BENCHMARK(BM_GameSceneShadowsOnNoInterface)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->UseRealTime();
+BENCHMARK(BM_GameSceneNotDrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+}  // namespace
+}  // namespace yw
+#endif
