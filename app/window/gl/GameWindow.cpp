@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -24,8 +27,12 @@ bool GameWindow::Open(const std::string& title, int width, int height, const std
     int profile, major, minor;
     bool gles;
   };
-  for (const Try& t : {Try{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
-                       Try{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}}) {
+  std::vector<Try> tries = {Try{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+                            Try{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  // YW_GLES=1 asks for OpenGL ES first (checks the ES shaders on a desktop).
+  if (const char* es = std::getenv("YW_GLES"); es && std::string(es) == "1")
+    std::swap(tries[0], tries[1]);
+  for (const Try& t : tries) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, t.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.minor);
@@ -46,6 +53,9 @@ bool GameWindow::Open(const std::string& title, int width, int height, const std
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+  Log::Write(std::string("Window: ") + (gles_ ? "OpenGL ES " : "OpenGL ") +
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   SDL_GL_SetSwapInterval(0);  // the loop paces itself to the target frame rate
   if (!scene_.Init(gles_, error) || !ui_.Init(window_, context_, gles_, imagesDir, error)) {
     Close();

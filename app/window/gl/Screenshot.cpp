@@ -15,19 +15,23 @@ bool WriteScreenshot(const std::string& path, int width, int height, std::string
     error = "the window has no pixels to read";
     return false;
   }
-  const size_t row = static_cast<size_t>(width) * 3;
-  std::vector<unsigned char> pixels(row * height), flipped(row * height);
+  // RGBA is the one read-back format OpenGL ES always offers.
+  const size_t row = static_cast<size_t>(width) * 3, rgbaRow = static_cast<size_t>(width) * 4;
+  std::vector<unsigned char> pixels(rgbaRow * height), flipped(row * height);
   while (glGetError() != GL_NO_ERROR) {
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   if (glGetError() != GL_NO_ERROR) {
     error = "the frame could not be read back";
     return false;
   }
   // OpenGL's first row is the bottom one.
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&flipped[y * row], &pixels[(height - 1 - y) * row], row);
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* src = &pixels[(height - 1 - y) * rgbaRow];
+    unsigned char* dst = &flipped[y * row];
+    for (int x = 0; x < width; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
+  }
   // Written beside the target and renamed, so a failed write leaves no half file.
   const std::string tmp = path + ".part";
   if (!stbi_write_png(tmp.c_str(), width, height, 3, flipped.data(), static_cast<int>(row))) {
