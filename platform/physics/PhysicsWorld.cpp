@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ namespace {
 constexpr int kTriggerGroup = 1;
 constexpr int kSolidGroup = 2;
 constexpr int kBodyGroup = 4;
+constexpr size_t kRebalanceAfter = 32;
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -203,6 +205,9 @@ struct PhysicsWorld::Impl {
 
   void SyncAll(int64_t frame) {
     for (auto& [c, e] : entries) Sync(*e);
+    // A batch of newcomers (a scene just loaded): rebuild the trees, so rays
+    // and pair searches walk balanced ones.
+    if (fresh.size() >= kRebalanceAfter) broadphase.optimize();
     fresh.clear();
     syncedFrame = frame;
   }
@@ -213,21 +218,23 @@ struct PhysicsWorld::Impl {
     if (syncedFrame != frame) return SyncAll(frame);
     for (const Component* c : fresh)
       if (Entry* e = Find(c)) Sync(*e);
+    if (fresh.size() >= kRebalanceAfter) broadphase.optimize();
     fresh.clear();
   }
 
-  // Exact overlap of two entries (touching counts).
-  bool Overlap(Entry& a, Entry& b) {
-    struct Cb : btCollisionWorld::ContactResultCallback {
-      bool hit = false;
-      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                               const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() <= 1e-5f) hit = true;
-        return 0;
-      }
-    } cb;
-    world.contactPairTest(a.object.get(), b.object.get(), cb);
-    return cb.hit;
+  // Overlap of two entries, touching included. GJK on the shapes' cores
+  // (a sphere's centre, a capsule's segment, a box shrunk by its small
+  // margin) gives their distance; the margins are the rest. Cores that
+  // intersect need no depth, so EPA never runs.
+  static bool Overlap(const Entry& a, const Entry& b) {
+    const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+    const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+    const btTransform& ta = a.object->getWorldTransform();
+    const btTransform& tb = b.object->getWorldTransform();
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r))
+      return r.status == btGjkEpaSolver2::sResults::Penetrating;
+    return r.distance - sa->getMargin() - sb->getMargin() <= 1e-5f;
   }
 
   // Colliders on one object never touch each other, and a character body
@@ -398,7 +405,7 @@ void PhysicsWorld::Step(float) {
     if (Impl::SameOwner(*a, *b)) continue;
     // An object on its way out (removal requested this frame) touches nothing more.
     if (!StillAround(a->component->object()) || !StillAround(b->component->object())) continue;
-    if (!m.Overlap(*a, *b)) continue;
+    if (!Impl::Overlap(*a, *b)) continue;
     Impl::Pair& p = m.pairs[Impl::PairKey{a->order, b->order}];
     p.trigger = a;
     p.other = b;
