@@ -344,6 +344,8 @@ void ControllItems::ButtonVzat() {
     SetShown(var->CameraSwing, true);
     anim->Play(var->ClipSwing);
     SetShown(PlayerChild, false);
+    // The view is the swing's camera now: the hidden body stays where it is.
+    if (auto* fpc = controller()) fpc->movementEnabled = false;
     SetShown(ButOtpus, true);
     SetShown(ButVzat, false);
     IsSwing = true;
@@ -451,6 +453,7 @@ void ControllItems::MountMower() {
 void ControllItems::ButtonOtpustit() {
   if (IsSwing && (InHands == kNone || InHands == kNoznici)) {
     SetShown(PlayerChild, true);
+    if (auto* fpc = controller()) fpc->movementEnabled = true;
     SceneObject* swing = KachelEmpry.get();
     if (GetVar* var = swing ? swing->GetComponent<GetVar>() : nullptr) {
       SetShown(var->CameraSwing, false);

@@ -468,6 +468,7 @@ TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
   EXPECT_TRUE(c->IsSwing);
   EXPECT_TRUE(Shown(swingVar->CameraSwing));
   EXPECT_FALSE(body->activeSelf());
+  EXPECT_FALSE(fpc->movementEnabled);  // no walking off unseen while riding
   EXPECT_TRUE(Shown(c->ButOtpus));
   auto* anim = swing->GetComponent<AnimationPlayer>();
   EXPECT_EQ(anim->clip, "Ride");
@@ -481,6 +482,7 @@ TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
   Frame({"G"});
   EXPECT_FALSE(c->IsSwing);
   EXPECT_TRUE(body->activeSelf());
+  EXPECT_TRUE(fpc->movementEnabled);
   EXPECT_FALSE(Shown(swingVar->CameraSwing));
   EXPECT_EQ(anim->clip, "Idle");
   EXPECT_FALSE(Shown(c->ButOtpus));
