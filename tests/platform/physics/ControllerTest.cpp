@@ -154,7 +154,7 @@ TEST_F(ControllerTest, WalksUpAGentleRampButNotASteepOne) {
   }
 }
 
-TEST_F(ControllerTest, WalksDownStepsAndOffALedgeIntoAFall) {
+TEST_F(ControllerTest, WalksDownStairsOnItsFeetAndFallsOffALedge) {
   Box("Stair1", {0, 0.15f, 3.5f}, {4, 0.3f, 1});
   Box("Stair2", {0, 0.075f, 4.5f}, {4, 0.15f, 1});  // tops 0.3 and 0.15, then the ground
   Box("Deck", {0, 0.25f, 0}, {4, 0.5f, 6});         // up to z = 3, top 0.5
@@ -162,8 +162,28 @@ TEST_F(ControllerTest, WalksDownStepsAndOffALedgeIntoAFall) {
   EXPECT_TRUE(body->isGrounded());
   Run(0.1f);
   EXPECT_NEAR(pos().y, 0.5f, 0.02f);
-  Hold({"W"}, 2);
+  // Down the stairs it stays on its feet in every frame.
+  engine.input().PressKey("W");
+  int airborne = 0;
+  for (int i = 0; i < 120; ++i) {
+    engine.RunFrame(kFrame);
+    airborne += body->isGrounded() ? 0 : 1;
+  }
+  engine.input().ReleaseKey("W");
+  EXPECT_EQ(airborne, 0);
   EXPECT_GT(pos().z, 5.5f);
+  EXPECT_NEAR(pos().y, 0, 0.02f);
+
+  // Off a 1.5 m ledge it falls, taking its time, and lands.
+  Box("Ledge", {10, 0.75f, 0}, {4, 1.5f, 4});  // up to z = 2
+  fpc->Teleport({10, 1.5f, 0});
+  engine.input().PressKey("W");
+  int falling = 0;
+  for (int i = 0; i < 90; ++i) {
+    engine.RunFrame(kFrame);
+    if (pos().y > 0.1f && pos().y < 1.4f) ++falling;
+  }
+  EXPECT_GT(falling, 10);
   EXPECT_NEAR(pos().y, 0, 0.02f);
   EXPECT_TRUE(body->isGrounded());
 }
