@@ -1,6 +1,7 @@
 #include "app/window/core/SceneView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace yw {
@@ -19,15 +20,31 @@ Mat4 ProjectionMatrix(float fovYDegrees, float aspect, float nearClip, float far
 Vec3 ShapeScale(const Shape& s) {
   switch (s.kind) {
     case Shape::Sphere:
+    case Shape::Capsule:
       return Vec3(s.size.x);
     case Shape::Cylinder:
-    case Shape::Capsule:
       return Vec3(s.size.x, s.size.y, s.size.x);
     case Shape::Plane:
       return Vec3(s.size.x, 1, s.size.z);
     default:
       return s.size;
   }
+}
+
+bool SphereInView(const Mat4& m, const Vec3& c, float radius) {
+  // The six planes of the clip volume: w +- x, w +- y, w +- z >= 0.
+  const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
+                               row3 - row1, row3 + row2, row3 - row2};
+  for (const glm::vec4& p : planes) {
+    const float len = glm::length(Vec3(p));
+    if (len < 1e-12f) continue;
+    if (glm::dot(Vec3(p), c) + p.w < -radius * len) return false;
+  }
+  return true;
 }
 
 namespace {
@@ -96,6 +113,11 @@ struct Walk {
         break;
     }
     d.model = world * glm::translate(Mat4(1), s.center) * glm::scale(Mat4(1), ShapeScale(s));
+    // Every unit mesh fits in the unit box (a capsule is taller by its ratio).
+    const float c0 = glm::length(Vec3(d.model[0])), c1 = glm::length(Vec3(d.model[1])),
+                c2 = glm::length(Vec3(d.model[2]));
+    const float tall = d.mesh == MeshKind::Capsule ? d.capsuleRatio : 1.0f;
+    d.radius = 0.5f * std::sqrt(c0 * c0 + c1 * c1 * tall * tall + c2 * c2);
     d.color = s.color;
     d.emissive = s.emissive;
     d.castShadows = s.castShadows && s.color.a >= 0.999f;

@@ -20,6 +20,7 @@ struct DrawItem {
   bool emissive = false;
   bool castShadows = true;
   float distance = 0;  // from the eye, for sorting
+  float radius = 0;    // of a sphere round the shape, centred at model[3]
 };
 
 struct ViewSetup {
@@ -48,8 +49,12 @@ struct SceneFrame {
 Mat4 ViewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up);
 Mat4 ProjectionMatrix(float fovYDegrees, float aspect, float nearClip, float farClip);
 
-// Size of the unit mesh scale for a shape (box size, sphere diameter...).
+// Size of the unit mesh scale for a shape (box size, sphere diameter...). A
+// capsule scales uniformly by its diameter: its mesh already has its height.
 Vec3 ShapeScale(const Shape& s);
+
+// A sphere lies at least partly inside the clip volume of `viewProj`.
+bool SphereInView(const Mat4& viewProj, const Vec3& centre, float radius);
 
 // Walks the shown objects. `aspect` is width / height of the view.
 void CollectScene(const Engine& engine, float aspect, SceneFrame& out);

@@ -275,6 +275,7 @@ void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightView
   glPolygonOffset(1.5f, 3.0f);
   for (const DrawItem& d : frame.opaque) {
     if (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane) continue;
+    if (!SphereInView(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
     const Mesh& m = MeshFor(d);
     glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(m.vao);
@@ -284,8 +285,9 @@ void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightView
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::DrawItems(const std::vector<DrawItem>& items) {
+void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
   for (const DrawItem& d : items) {
+    if (!SphereInView(viewProj, Vec3(d.model[3]), d.radius)) continue;  // out of sight
     const Mesh& m = MeshFor(d);
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(d.model));
     glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(d.model));
@@ -372,13 +374,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(u_.shadowMap, 0);
-  DrawItems(frame.opaque);
+  DrawItems(frame.opaque, viewProj);
 
   if (!frame.transparent.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(frame.transparent);
+    DrawItems(frame.transparent, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -32,7 +32,7 @@ class SceneRenderer {
   Mesh Upload(const MeshData& data);
   const Mesh& MeshFor(const DrawItem& d);
   void DrawShadowMap(const SceneFrame& frame, const Mat4& lightViewProj);
-  void DrawItems(const std::vector<DrawItem>& items);
+  void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
   Mat4 LightViewProjection(const ViewSetup& v) const;
 
   bool ready_ = false;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/ambience/TransitionLight.h"
 #include "platform/core/Log.h"
 
@@ -145,8 +147,34 @@ TEST_F(SceneViewTest, ShapesDrawScaledOpaqueFirstAndSeeThroughOnesFarthestFirst)
   ASSERT_EQ(f.transparent.size(), 2u);
   EXPECT_EQ(f.transparent[0].mesh, MeshKind::Capsule);
   EXPECT_FLOAT_EQ(f.transparent[0].capsuleRatio, 2);
+  // Its mesh is already twice as tall as wide: it scales by the diameter alone.
+  EXPECT_NEAR(glm::length(Vec3(f.transparent[0].model[1])), 2, 1e-4f);
+  EXPECT_NEAR(f.transparent[0].radius, std::sqrt(6.0f), 1e-4f);  // half the 2 x 4 x 2 diagonal
   EXPECT_FALSE(f.transparent[0].castShadows);
   EXPECT_EQ(f.transparent[1].mesh, MeshKind::Box);
+}
+
+TEST(SceneView, SpheresOutsideTheViewAreCulledAndOnesTouchingItAreNot) {
+  const Mat4 vp = ProjectionMatrix(60, 16.0f / 9.0f, 0.1f, 100) *
+                  ViewMatrix(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  struct Case {
+    Vec3 centre;
+    float radius;
+    bool seen;
+  } cases[] = {
+      {{0, 0, 10}, 0.5f, true},    // straight ahead
+      {{0, 0, -10}, 0.5f, false},  // behind
+      {{0, 0, -0.5f}, 1, true},    // behind but reaching past the near plane
+      {{0, 0, 150}, 10, false},    // past the far plane
+      {{0, 0, 105}, 10, true},     // reaching back inside it
+      {{40, 0, 10}, 1, false},     // far off to the right
+      {{0, -30, 10}, 1, false},    // far below
+      {{14, 0, 10}, 4, true},      // centre past the right edge, its side inside
+      {{14, 0, 10}, 2, false},     // the same, smaller: wholly outside
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SphereInView(vp, c.centre, c.radius), c.seen)
+        << c.centre.x << "," << c.centre.y << "," << c.centre.z << " r " << c.radius;
 }
 
 TEST_F(SceneViewTest, TheSkyDarkensWithTheClocksNightFactor) {
