@@ -154,6 +154,9 @@ struct PhysicsWorld::Impl {
   btCollisionWorld world{&dispatcher, &broadphase, &config};
 
   std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
+  // The same entries in creation order: syncing walks them in this order, so
+  // the broadphase is built the same way in every run.
+  std::map<uint64_t, Entry*> byOrder;
   std::map<PairKey, Pair> pairs;
   uint64_t stepCount = 0;
   int64_t syncedFrame = -1;
@@ -204,7 +207,7 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncAll(int64_t frame) {
-    for (auto& [c, e] : entries) Sync(*e);
+    for (auto& [order, e] : byOrder) Sync(*e);
     // A batch of newcomers (a scene just loaded): rebuild the trees, so rays
     // and pair searches walk balanced ones.
     if (fresh.size() >= kRebalanceAfter) broadphase.optimize();
@@ -330,6 +333,7 @@ void PhysicsWorld::Add(Collider* c) {
   e->collider = c;
   e->order = c->creationOrder();
   Impl::Entry& ref = *e;
+  impl_->byOrder[ref.order] = &ref;
   impl_->entries.emplace(c, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -341,6 +345,7 @@ void PhysicsWorld::Add(CharacterBody* b) {
   e->body = b;
   e->order = b->creationOrder();
   Impl::Entry& ref = *e;
+  impl_->byOrder[ref.order] = &ref;
   impl_->entries.emplace(b, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -363,6 +368,7 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
     }
   }
   if (e->object) impl.world.removeCollisionObject(e->object.get());
+  impl.byOrder.erase(e->order);
   impl.entries.erase(it);
   for (auto& [trigger, other] : ended)
     DeliverPair(PhysicsWorld::Impl::Report::Exit, trigger, other);
