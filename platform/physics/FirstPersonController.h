@@ -34,8 +34,13 @@ class CharacterBody : public Component {
 
   // Moves the object by `motion` (world units) with collisions: solid colliders
   // stop it and it slides along them; while grounded, horizontal motion climbs
-  // steps up to stepOffset. Without a physics world it moves freely. Returns
-  // the CollisionFlags touched.
+  // steps up to stepOffset and follows steps down. Ground up to about 45
+  // degrees, and the top of an edge the round foot rests on, is stood on;
+  // steeper ground slides it down. Ground within 2 cm below is stepped onto,
+  // so a zero move tells whether it stands. Colliders on the body's own
+  // object and its children (held tools) are passed through. Without a
+  // physics world, or while switched off, it moves freely. Returns the
+  // CollisionFlags touched.
   int Move(const Vec3& motion);
   // Standing on walkable ground after the last Move.
   bool isGrounded() const { return grounded_; }
