@@ -240,14 +240,22 @@ struct PhysicsWorld::Impl {
     return r.distance - sa->getMargin() - sb->getMargin() <= 1e-5f;
   }
 
-  // Colliders on one object never touch each other, and a character body
-  // never touches what its own object carries (the player's held tools).
+  // The nearest object at or above o with an active character body: the
+  // player whose things these are.
+  static const SceneObject* BodyOwner(const SceneObject& o) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+      if (auto* b = p->GetComponent<CharacterBody>(); b && b->isActiveAndEnabled()) return p;
+    return nullptr;
+  }
+
+  // Colliders on one object never touch each other, nor do a character
+  // body and everything its object carries (held tools, placement previews).
   static bool SameOwner(const Entry& a, const Entry& b) {
     const SceneObject& oa = a.component->object();
     const SceneObject& ob = b.component->object();
     if (&oa == &ob) return true;
-    if (a.body && Carries(oa, ob)) return true;
-    return b.body && Carries(ob, oa);
+    const SceneObject* owner = BodyOwner(oa);
+    return owner && owner == BodyOwner(ob);
   }
 
   Entry* Find(const Component* c) const {

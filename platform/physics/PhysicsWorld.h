@@ -14,8 +14,9 @@
 //   2. overlaps are found between each trigger collider and every other
 //      collider or character body, other triggers included; overlap is exact
 //      for boxes, spheres, capsules and cylinders, and touching counts.
-//      Colliders on one object never touch each other, and a character body
-//      never touches the colliders its own object carries (held tools);
+//      Colliders on one object never touch each other, and neither do a
+//      character body and the colliders its object carries, nor two of those
+//      (the player's held tools and previews touch the yard, not the player);
 //   3. reports go to the components of BOTH objects: OnTriggerEnter once when
 //      an overlap begins, OnTriggerStay in every step while it lasts (also the
 //      step it begins, after the Enter), OnTriggerExit once when it ends.

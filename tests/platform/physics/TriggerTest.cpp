@@ -211,14 +211,19 @@ TEST_F(TriggerTest, ThePlayersBodyEntersVolumesButNotItsOwnHeldTools) {
   tool->SetLocalPosition({0, 1, 0});
   tool->AddComponent<BoxCollider>()->isTrigger = true;
   Listen(tool->GetComponent<BoxCollider>());
+  // And so does a placement preview the player carries; the two leave each other alone.
+  SceneObject* preview = engine.CreateObject("Preview", player);
+  preview->SetLocalPosition({0, 1, 0.5f});
+  preview->AddComponent<BoxCollider>()->isTrigger = true;
   EXPECT_EQ(Steps(1), Events{});
 
   player->GetComponent<CharacterBody>()->Move({10, 0, 0});
   // The volume meets the body (the player's side names the player), and the
-  // carried rake, itself a trigger, meets the volume.
+  // carried rake and preview, triggers themselves, meet the volume.
   EXPECT_EQ(Steps(1), (Events{"Volume enter Player", "Player enter Volume", "Volume stay Player",
                               "Player stay Volume", "Volume enter Rake", "Rake enter Volume",
-                              "Volume stay Rake", "Rake stay Volume"}));
+                              "Volume stay Rake", "Rake stay Volume", "Volume enter Preview",
+                              "Volume stay Preview"}));
 }
 
 TEST_F(TriggerTest, AColliderTurnedIntoATriggerAtRunTimeCountsFromTheNextStep) {
