@@ -54,10 +54,11 @@ bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
          std::abs(glm::dot(a.rotation, b.rotation)) >= 1.f - 1e-9f;
 }
 
-// A small margin keeps convex tests close to the exact surface while leaving
-// GJK room to work; never more than a quarter of the thinnest dimension.
+// Boxes and cylinders are rounded by their margin at edges and corners; a
+// tenth of a millimetre keeps them as good as exact while leaving GJK room
+// to work (never more than a quarter of the thinnest dimension).
 float SmallMargin(float thinnest) {
-  return glm::clamp(thinnest * 0.25f, 1e-5f, 0.004f);
+  return glm::clamp(thinnest * 0.25f, 1e-6f, 1e-4f);
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {

@@ -3,12 +3,15 @@
 // while inside a volume.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/FirstPersonController.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/Shape.h"
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace yw::test {
@@ -72,6 +75,54 @@ TEST_F(TriggerTest, EnterOnceStayEveryStepExitOnceToBothObjects) {
   EXPECT_EQ(Steps(1), (Events{"Volume exit Ball", "Ball exit Volume"}));
   EXPECT_EQ(Steps(3), Events{});
   EXPECT_EQ(world.overlapCount(), 0u);
+}
+
+TEST_F(TriggerTest, EveryShapeOverlapsUpToTouchingAndNotBeyond) {
+  // Visitors east of the 2 m volume (face at x = 1), `reach` from their
+  // origin to their west side.
+  struct Case {
+    const char* name;
+    std::function<Component*(SceneObject*)> make;
+    float reach;
+  } cases[] = {
+      {"sphere", [](SceneObject* o) { return o->AddComponent<SphereCollider>(); }, 0.5f},
+      {"box",
+       [](SceneObject* o) {
+         o->SetEulerAngles({0, 45, 0});  // an edge first
+         return o->AddComponent<BoxCollider>();
+       },
+       std::sqrt(0.5f)},
+      {"lying capsule",
+       [](SceneObject* o) {
+         auto* c = o->AddComponent<CapsuleCollider>();
+         c->radius = 0.3f;
+         c->direction = 0;
+         return c;
+       },
+       1},
+      {"player body", [](SceneObject* o) { return o->AddComponent<CharacterBody>(); }, 0.35f},
+      {"cylinder shape",
+       [](SceneObject* o) {
+         auto* shape = o->AddComponent<Shape>();
+         shape->kind = Shape::Cylinder;
+         shape->size = {0.8f, 1, 0.8f};
+         return o->AddComponent<MeshCollider>();
+       },
+       0.4f},
+  };
+  visitor->object().SetActive(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* o = engine.CreateObject(c.name);
+    o->SetPosition({1 + c.reach - 0.001f, 0, 0});
+    c.make(o);
+    Frames(1);
+    EXPECT_EQ(world.overlapCount(), 1u);
+    o->SetPosition({1 + c.reach + 0.01f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(world.overlapCount(), 0u);
+    engine.Destroy(o);
+  }
 }
 
 TEST_F(TriggerTest, ReportsFollowCreationOrderNotNamesOrPositions) {
