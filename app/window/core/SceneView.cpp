@@ -169,6 +169,7 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
     v.sunShadows = false;
   }
 
+  for (auto& d : out.opaque) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
   for (auto& d : out.transparent) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
   std::stable_sort(out.transparent.begin(), out.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });

@@ -19,7 +19,7 @@ struct DrawItem {
   Color color;
   bool emissive = false;
   bool castShadows = true;
-  float distance = 0;  // from the eye, for sorting
+  float distance = 0;  // from the eye, for sorting and detail
   float radius = 0;    // of a sphere round the shape, centred at model[3]
 };
 

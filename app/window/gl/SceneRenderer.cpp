@@ -165,6 +165,8 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
 
   box_ = Upload(MakeBoxMesh());
   sphere_ = Upload(MakeSphereMesh());
+  sphereMid_ = Upload(MakeSphereMesh(16, 8));
+  sphereLow_ = Upload(MakeSphereMesh(10, 5));
   cylinder_ = Upload(MakeCylinderMesh());
   plane_ = Upload(MakePlaneMesh());
   glGenVertexArrays(1, &emptyVao_);
@@ -218,10 +220,14 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
   return m;
 }
 
-const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& d) {
+const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& d, bool coarse) {
   switch (d.mesh) {
-    case MeshKind::Sphere:
+    case MeshKind::Sphere: {
+      // Fewer triangles for spheres that look small (and for shadows).
+      const float seen = d.radius / std::max(d.distance, 0.01f);
+      if (coarse || seen < 0.08f) return seen < 0.025f ? sphereLow_ : sphereMid_;
       return sphere_;
+    }
     case MeshKind::Cylinder:
       return cylinder_;
     case MeshKind::Plane:
@@ -276,7 +282,7 @@ void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightView
   for (const DrawItem& d : frame.opaque) {
     if (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane) continue;
     if (!SphereInView(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
-    const Mesh& m = MeshFor(d);
+    const Mesh& m = MeshFor(d, true);
     glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(d.model));
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
@@ -288,7 +294,7 @@ void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightView
 void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
   for (const DrawItem& d : items) {
     if (!SphereInView(viewProj, Vec3(d.model[3]), d.radius)) continue;  // out of sight
-    const Mesh& m = MeshFor(d);
+    const Mesh& m = MeshFor(d, false);
     const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(d.model));
     glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -399,6 +405,8 @@ void SceneRenderer::Shutdown() {
   };
   drop(box_);
   drop(sphere_);
+  drop(sphereMid_);
+  drop(sphereLow_);
   drop(cylinder_);
   drop(plane_);
   for (auto& [k, m] : capsules_) drop(m);

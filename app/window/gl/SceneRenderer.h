@@ -30,13 +30,13 @@ class SceneRenderer {
     GLsizei count = 0;
   };
   Mesh Upload(const MeshData& data);
-  const Mesh& MeshFor(const DrawItem& d);
+  const Mesh& MeshFor(const DrawItem& d, bool coarse);
   void DrawShadowMap(const SceneFrame& frame, const Mat4& lightViewProj);
   void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
   Mat4 LightViewProjection(const ViewSetup& v) const;
 
   bool ready_ = false;
-  Mesh box_, sphere_, cylinder_, plane_;
+  Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
   std::map<int, Mesh> capsules_;  // by height ratio in hundredths
   GLuint lit_ = 0, shadow_ = 0, sky_ = 0, emptyVao_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
