@@ -13,7 +13,8 @@
 //   1. every collider and body takes its object's current world transform;
 //   2. overlaps are found between each trigger collider and every other
 //      collider or character body, other triggers included; overlap is exact
-//      for boxes, spheres, capsules and cylinders, and touching counts.
+//      for spheres and capsules, and within a tenth of a millimetre at the
+//      edges of boxes and cylinders; touching counts.
 //      Colliders on one object never touch each other, and neither do a
 //      character body and the colliders its object carries, nor two of those
 //      (the player's held tools and previews touch the yard, not the player);
@@ -32,8 +33,11 @@
 // still shown. So a hidden or removed object hears nothing, while the object
 // of a switched-off collider does (its other components are still running).
 // An object whose removal was asked for during a frame touches nothing from
-// then on: the next physics step reports its Exit. Showing or switching a
-// collider on again inside a volume reports a new Enter in the next step.
+// then on: its Exit comes with the next physics step of that frame, or when
+// the removal takes effect at the frame's end, whichever is first (once).
+// Showing or switching a collider on again inside a volume reports a new
+// Enter in the next step. The handlers of these reports may run in the middle
+// of the code that hid or switched off the collider.
 //
 // Rays and sweeps see the transforms of the last physics step, refreshed at
 // the first query of every frame; a collider that joins is placed at the
