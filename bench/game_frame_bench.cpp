@@ -13,6 +13,7 @@
 #include "game/cleaning/CanvasMusorScore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace yw {
 namespace {
@@ -27,9 +28,14 @@ std::string StorePath(const char* name) {
       .string();
 }
 
-// Adds `copies` copies of every bush, patch and spot, each at a random spot
-// of the lawn (x and z within -19..19), keeping its own height and turn.
-bool GrowYard(Engine& e, int copies, std::string& error) {
+// Adds `copies` copies of every bush, patch and spot, keeping each one's
+// height and turn. Packed: each at a random spot of the same lawn (x and z
+// within -19..19), so the yard gets ten times as dense and overlaps grow with
+// the square of the count. Spread: copy k stands k yard-widths east of its
+// original, as in ten yards side by side, so density stays the same.
+enum class Layout { kPacked, kSpread };
+
+bool GrowYard(Engine& e, int copies, Layout layout, std::string& error) {
   for (const char* path : kYardGroups) {
     SceneObject* group = e.FindByPath(path);
     if (!group) {
@@ -39,18 +45,22 @@ bool GrowYard(Engine& e, int copies, std::string& error) {
     const std::vector<SceneObject*> originals(group->children().begin(), group->children().end());
     for (int k = 0; k < copies; ++k)
       for (SceneObject* o : originals) {
-        const Vec3 at(e.random().Range(-19.0f, 19.0f), o->position().y,
-                      e.random().Range(-19.0f, 19.0f));
+        const Vec3 at = layout == Layout::kSpread
+                            ? o->position() + Vec3(45.0f * static_cast<float>(k + 1), 0, 0)
+                            : Vec3(e.random().Range(-19.0f, 19.0f), o->position().y,
+                                   e.random().Range(-19.0f, 19.0f));
         e.Instantiate(*o, at, o->rotation(), group);
       }
   }
   return true;
 }
 
-void GameFrame(benchmark::State& state, int scale) {
+void GameFrame(benchmark::State& state, int scale, Layout layout = Layout::kPacked) {
   Log::SetEcho(false);
   SessionOptions opt;
-  opt.storePath = StorePath(scale == 1 ? "default" : "tenfold");
+  opt.storePath = StorePath(scale == 1                  ? "default"
+                            : layout == Layout::kSpread ? "spread"
+                                                        : "tenfold");
   opt.newStore = true;
   GameSession session(opt);
   std::string error;
@@ -59,7 +69,7 @@ void GameFrame(benchmark::State& state, int scale) {
     return;
   }
   Engine& e = session.engine();
-  if (scale > 1 && !GrowYard(e, scale - 1, error)) {
+  if (scale > 1 && !GrowYard(e, scale - 1, layout, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -78,6 +88,8 @@ void GameFrame(benchmark::State& state, int scale) {
   state.counters["bushes"] = static_cast<double>(e.CountWithTag("ParentGrass"));
   state.counters["spots"] = static_cast<double>(e.CountWithTag("ParentMusor"));
   state.counters["objects"] = static_cast<double>(e.objectCount());
+  if (auto* world = PhysicsWorld::Of(e))
+    state.counters["overlaps"] = static_cast<double>(world->overlapCount());
   session.Shutdown();
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"})
@@ -90,11 +102,19 @@ void BM_GameFrameDefaultYard(benchmark::State& state) {
 void BM_GameFrameTenfoldYard(benchmark::State& state) {
   GameFrame(state, 10);
 }
+void BM_GameFrameTenYardsSideBySide(benchmark::State& state) {
+  GameFrame(state, 10, Layout::kSpread);
+}
 BENCHMARK(BM_GameFrameDefaultYard)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameFrameTenfoldYard)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_GameFrameTenYardsSideBySide)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(7)
     ->ReportAggregatesOnly(true);
