@@ -63,7 +63,7 @@ class WindowGame {
     }
     if (!window_.Open("Yardwork", options_.width, options_.height,
                       session_->options().assetsDir + "/images", error)) {
-      std::cerr << error << "\n";
+      std::cerr << error << "\n(no display? yardwork --headless runs without a window)\n";
       session_->Shutdown();
       return 2;
     }
