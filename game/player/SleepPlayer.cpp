@@ -204,8 +204,10 @@ void SleepPlayer::Update() {
   }
 
   // 10. Fatigue falls while asleep; waking when it reaches 0 (it may end just below).
-  if (GoSleep && Sleep > 0) {
-    Sleep += dt * kSleepFallPerSecond;
+  // Going to bed already rested wakes at once: a flag left on would drain the
+  // next fatigue earned while awake.
+  if (GoSleep) {
+    if (Sleep > 0) Sleep += dt * kSleepFallPerSecond;
     if (Sleep <= 0) GoSleep = false;
   }
 
@@ -242,8 +244,13 @@ void SleepPlayer::SetNumLevel(int num) {
   }
   if (prompt < 0 || stored::TutorialOver(engine().store())) return;
   SceneObject* player = engine().Find("Player");
-  if (auto* training = player ? player->GetComponent<Training>() : nullptr)
-    training->OpenTutor(prompt);
+  Training* training = player ? player->GetComponent<Training>() : nullptr;
+  if (!training) {
+    Log::Write("tutorial prompt " + std::to_string(prompt) +
+               " not shown: no Training on an object named \"Player\"");
+    return;
+  }
+  training->OpenTutor(prompt);
 }
 
 void SleepPlayer::AddSleep(float f) {

@@ -166,6 +166,22 @@ TEST_F(SleepPlayerTest, FatigueDoesNotFallWhileAwake) {
   EXPECT_EQ(sp->Sleep, 35);
 }
 
+// Going to bed rested: nothing to sleep off, so the player wakes at once and
+// the fatigue of the next day's work stays.
+TEST_F(SleepPlayerTest, GoingToBedRestedWakesAtOnceAndLaterWorkStillTires) {
+  Frames(1);
+  for (float rested : {0.0f, -0.1f}) {
+    sp->Sleep = rested;
+    sp->GoSleep = true;
+    Frames(1);
+    EXPECT_FALSE(sp->GoSleep) << "Sleep " << rested;
+    EXPECT_EQ(sp->Sleep, rested);
+  }
+  sp->AddSleep(2);  // a bush trimmed after waking
+  Frames(30);
+  EXPECT_FLOAT_EQ(sp->Sleep, 1.9f);
+}
+
 TEST_F(SleepPlayerTest, AddSleepAddsBelowAHundredAndHoldsAtAHundred) {
   sp->Sleep = 99;
   sp->AddSleep(5);
@@ -219,6 +235,16 @@ TEST_F(SleepPlayerTest, ReachingLevelTwoOpensItsPromptOnceAndNotAfterTheTutorial
   EXPECT_FALSE(PageShown(11));
   EXPECT_FALSE(store.HasKey(keys::Bl(11)));
   EXPECT_EQ(shopInfo->TextNum->text, "6");  // the badge does not depend on the tutorial
+}
+
+TEST_F(SleepPlayerTest, APromptWithNoTutorialOnThePlayerIsLoggedAndTheBadgeStillSet) {
+  Frames(1);
+  engine.Destroy(training);
+  sp->SetNumLevel(5);
+  EXPECT_EQ(shopInfo->TextNum->text, "6");
+  EXPECT_TRUE(badge->activeSelf());
+  EXPECT_TRUE(
+      Log::Contains("tutorial prompt 11 not shown: no Training on an object named \"Player\""));
 }
 
 TEST_F(SleepPlayerTest, HoldingTheMowerMovesToTheMowingViewAndReleasingSetsItDown) {
