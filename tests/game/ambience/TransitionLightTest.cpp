@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/runner/GameSession.h"
 #include "game/ambience/DisableTime.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Shape.h"
 
 namespace yw {
 namespace {
@@ -28,6 +35,44 @@ TEST(TransitionLight, TurnsATenthOfADegreePerSecondAboutItsOwnXAxis) {
   engine.SetTimeScale(0);
   for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f);
   EXPECT_NEAR(AngleBetween(turned, sun->localRotation()), 0, 1e-4f);
+}
+
+// The game scene's sun sits under the turning rig. Whatever angle the rig has
+// reached (a full turn takes an hour of play, days and nights alike), the sun
+// must stay well above the horizon, or the yard loses its daylight mid-day.
+TEST(TransitionLight, TheGameScenesSunStaysUpThroughAWholeTurn) {
+  namespace fs = std::filesystem;
+  Log::SetEcho(false);
+  const fs::path dir = fs::temp_directory_path() / ("yw_sun_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    SessionOptions o;
+    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+    o.storePath = (dir / "store.db").string();
+    o.newStore = true;
+    GameSession session(o);
+    std::string err;
+    ASSERT_TRUE(session.Start(err)) << err;
+    Component* rig = session.engine().FindComponentByType("TransitionLight");
+    ASSERT_NE(rig, nullptr);
+    const Light* sun = rig->object().GetComponentInChildren<Light>();
+    ASSERT_NE(sun, nullptr) << "no light on or under the turning rig";
+    SceneObject& rigObject = rig->object();
+    const Quat start = rigObject.localRotation();
+    float lowest = 90, highest = -90;
+    for (int deg = 0; deg < 360; deg += 5) {
+      rigObject.SetLocalRotation(start * glm::angleAxis(glm::radians(float(deg)), Vec3(1, 0, 0)));
+      const Vec3 toSun = -sun->object().forward();
+      const float elevation = glm::degrees(std::asin(glm::clamp(toSun.y, -1.0f, 1.0f)));
+      lowest = std::min(lowest, elevation);
+      highest = std::max(highest, elevation);
+    }
+    EXPECT_GT(lowest, 15);
+    EXPECT_LT(highest, 80);  // and never straight overhead, so shadows keep a direction
+    session.Shutdown();
+  }
+  fs::remove_all(dir);
+  Log::SetEcho(true);
 }
 
 TEST(DisableTime, HidesItsObjectAfterTheTimeShownAndCountsOnlyWhileShown) {
