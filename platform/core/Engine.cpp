@@ -36,6 +36,15 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, 
   SceneObject* raw = obj.get();
   raw->id_ = nextId_++;
   objects_.push_back(std::move(obj));
+  if (parent && (parent->leaving_ || parent->removed_)) {
+    // Made under an object on its way out (from one of its removal hooks):
+    // it goes with it, never placed.
+    raw->parent_ = parent;
+    raw->leaving_ = raw->removalPending_ = raw->removed_ = true;
+    raw->ReleaseHandles();
+    needsCompaction_ = true;
+    return raw;
+  }
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
   if (place && (!parent || parent->inWorld_)) Place(raw);
@@ -51,7 +60,8 @@ void Engine::RootAttached(SceneObject* o) {
 }
 
 void Engine::Place(SceneObject* root) {
-  if (root->inWorld_) return;
+  if (root->inWorld_ || root->removed_) return;
+  Busy busy(*this);
   std::vector<SceneObject*> tree;
   Subtree(root, tree);
   // Pass 1: everything in the tree is findable before any hook runs.
@@ -73,13 +83,21 @@ void Engine::Place(SceneObject* root) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
+  if (c->object_->leaving_ || c->object_->removed_) {
+    // Added to an object on its way out: removed with it, no hooks.
+    c->removed_ = true;
+    c->ReleaseHandles();
+    needsCompaction_ = true;
+    return;
+  }
   if (c->object_->inWorld_) ComponentActivity(c);
 }
 
 void Engine::ComponentActivity(Component* c) {
   if (c->removed_) return;
   SceneObject& o = *c->object_;
-  if (!o.inWorld_) return;
+  if (!o.inWorld_ || o.leaving_) return;
+  Busy busy(*this);
   if (o.activeInHierarchy_ && !c->created_) {
     c->created_ = true;
     c->OnCreated();
@@ -173,22 +191,29 @@ void Engine::Destroy(Component* c) {
 }
 
 void Engine::RemoveNow(SceneObject* root) {
-  if (root->removed_) return;
+  if (root->removed_ || root->leaving_) return;
+  Busy busy(*this);
   std::vector<SceneObject*> tree;
   Subtree(root, tree);
   // Hidden hooks first for the whole tree, then removed hooks, then handles go none.
-  // The tree counts as on its way out from the first hook on.
+  // The tree counts as on its way out from the first hook on: its objects can no
+  // longer be shown, re-parented or given children or components that would live on.
   for (auto* o : tree) {
     o->removalPending_ = true;
+    o->leaving_ = true;
     IndexRemove(o);
-    for (auto& c : o->components_)
+  }
+  for (auto* o : tree)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
       if (c->active_ && !c->removed_) {
         c->active_ = false;
         c->OnHidden();
       }
-  }
+    }
   for (auto* o : tree) {
-    for (auto& c : o->components_) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
       if (c->removed_) continue;
       if (c->created_) c->OnRemoved();
       c->removed_ = true;
@@ -207,6 +232,7 @@ void Engine::RemoveNow(SceneObject* root) {
 }
 
 void Engine::FlushRemovals() {
+  Busy busy(*this);
   // Removals may request more removals: loop until none are left.
   while (!pendingObjectRemovals_.empty() || !pendingComponentRemovals_.empty()) {
     auto comps = std::move(pendingComponentRemovals_);
@@ -229,7 +255,7 @@ void Engine::FlushRemovals() {
 }
 
 void Engine::DeleteRemoved() {
-  if (!needsCompaction_) return;
+  if (!needsCompaction_ || busy_ > 0) return;
   needsCompaction_ = false;
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   for (auto& o : objects_)
@@ -394,6 +420,7 @@ std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) 
 }
 
 bool Engine::SwitchScene(const std::string& name, PreparedScene* prepared) {
+  Busy busy(*this);
   std::vector<SceneObject*> newRoots;
   std::string error;
   if (!loader_->Build(*this, *prepared, newRoots, error)) {
@@ -413,11 +440,13 @@ bool Engine::SwitchScene(const std::string& name, PreparedScene* prepared) {
 }
 
 void Engine::Clear() {
+  Busy busy(*this);
   const auto all = roots_;
   for (auto* r : all) RemoveNow(r);
   // Staged objects that never got placed.
-  for (auto& o : objects_)
-    if (!o->removed_ && !o->parent_) RemoveNow(o.get());
+  // By index: removal hooks may make objects.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    if (!objects_[i]->removed_ && !objects_[i]->parent_) RemoveNow(objects_[i].get());
   needsCompaction_ = true;
   DeleteRemoved();
   scheduler_.Clear();
@@ -511,6 +540,7 @@ void Engine::RunFrame(float realDt) {
     requestedPrepared_.reset();
     SwitchScene(requestedScene_, prepared.get());
   }
+  DeleteRemoved();  // what the scene switches removed
 
   inFrame_ = false;
   for (auto& fn : frameEnd_) fn();

@@ -197,6 +197,19 @@ class Engine {
   void RunStarts();
   bool SwitchScene(const std::string& name, PreparedScene* prepared);
   SceneObject* CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map);
+  // Held while hooks may run from engine code that walks objects or components:
+  // removed objects are freed only once the outermost guard is gone (and no
+  // frame is running), so a hook that removes something never pulls memory
+  // out from under the walk that called it.
+  struct Busy {
+    explicit Busy(Engine& e) : engine(e) { ++engine.busy_; }
+    ~Busy() {
+      if (--engine.busy_ == 0 && !engine.inFrame_) engine.DeleteRemoved();
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    Engine& engine;
+  };
 
   GameTime time_;
   double fixedAccumulator_ = 0;
@@ -226,6 +239,7 @@ class Engine {
   struct AsyncJob;
   std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
   bool inFrame_ = false;
+  int busy_ = 0;  // nesting of Busy guards
 };
 
 }  // namespace yw

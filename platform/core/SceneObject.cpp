@@ -27,7 +27,8 @@ void SceneObject::SetTag(const std::string& tag) {
 }
 
 void SceneObject::SetActive(bool shown) {
-  if (shown == activeSelf_ || removed()) return;
+  if (shown == activeSelf_ || removed_ || leaving_) return;
+  Engine::Busy busy(*engine_);
   activeSelf_ = shown;
   if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
@@ -37,7 +38,7 @@ bool SceneObject::removed() const {
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf_ && inWorld_ && !removed_;
+  const bool now = parentActive && activeSelf_ && inWorld_ && !removed_ && !leaving_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     engine_->ActivationChanged(this, now);
@@ -54,8 +55,11 @@ void SceneObject::DetachChild(SceneObject* c) {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
+  // Nothing moves into or out of a tree that is being removed.
+  if (leaving_ || removed_ || (parent && (parent->leaving_ || parent->removed_))) return;
   for (auto* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  Engine::Busy busy(*engine_);
   const Vec3 wp = position();
   const Quat wr = rotation();
   if (parent_)

@@ -115,6 +115,7 @@ class SceneObject : public Tracked {
   bool activeInHierarchy_ = false;  // set once placed in the engine
   bool removalPending_ = false;
   bool removed_ = false;
+  bool leaving_ = false;  // its removal hooks are running: it is never shown or moved again
   bool persistent_ = false;
   bool inWorld_ = false;  // part of the live set (not a parked template or pending build)
   SceneObject* parent_ = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scenefile/TypeRegistry.h"
@@ -237,6 +239,86 @@ TEST_F(EngineTest, DelayedCallsAndRoutinesEndWithTheirOwner) {
   EXPECT_EQ(engine.scheduler().routineCount(), 0u);
 }
 
+// Runs the given callbacks from its hooks.
+struct Hook : Component {
+  static constexpr const char* kTypeName = "Hook";
+  std::function<void(Hook&)> onCreated, onHidden, onRemoved;
+  void OnCreated() override {
+    if (onCreated) onCreated(*this);
+  }
+  void OnHidden() override {
+    if (onHidden) onHidden(*this);
+  }
+  void OnRemoved() override {
+    if (onRemoved) onRemoved(*this);
+  }
+};
+
+TEST_F(EngineTest, RemovalsAskedForByHooksOutsideAFrameNeverPullTheWalkingTree) {
+  // A tree placed outside a frame (a scene load): a hook removes a later sibling.
+  SceneObject* root = engine.CreateObject("Root", nullptr, false);
+  SceneObject* a = engine.CreateObject("A", root, false);
+  SceneObject* b = engine.CreateObject("B", root, false);
+  Add(b, "b");
+  a->AddComponent<Hook>()->onCreated = [b](Hook& h) { h.engine().Destroy(b); };
+  engine.Place(root);
+  EXPECT_EQ(engine.Find("B"), nullptr);
+  EXPECT_TRUE(Take().empty());  // b never came in
+  EXPECT_EQ(root->children().size(), 1u);
+
+  // An object that removes itself while its components are being created.
+  SceneObject* self = engine.CreateObject("Self", nullptr, false);
+  self->AddComponent<Hook>()->onCreated = [](Hook& h) { h.engine().Destroy(&h.object()); };
+  Add(self, "after");
+  Handle<SceneObject> hs(self);
+  engine.Place(self);
+  EXPECT_FALSE(hs);
+  EXPECT_TRUE(Take().empty());
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(engine.objectCount(), 2u);
+}
+
+TEST_F(EngineTest, RemovalHooksCannotReviveMoveOrGrowTheTreeBeingRemoved) {
+  SceneObject* keep = engine.CreateObject("Keep");
+  SceneObject* root = engine.CreateObject("Root");
+  SceneObject* litter = engine.CreateObject("Litter", root);
+  litter->SetTag("Musor");
+  SceneObject* kid = engine.CreateObject("Kid", root);
+  auto* h = engine.CreateObject("Watcher", root)->AddComponent<Hook>();
+  // Hooks that show an already hidden part of the tree, grow it, or move part of it out.
+  h->onHidden = [litter](Hook& self) {
+    litter->SetActive(false);
+    litter->SetActive(true);
+    self.engine().CreateObject("Late", &self.object())->SetTag("Musor");
+    self.object().AddComponent<Hook>();
+  };
+  h->onRemoved = [kid, keep](Hook&) { kid->SetParent(keep); };
+  engine.Destroy(root);
+  EXPECT_EQ(engine.CountWithTag("Musor"), 0u);
+  EXPECT_EQ(engine.FindWithTag("Musor"), nullptr);
+  EXPECT_EQ(engine.Find("Late"), nullptr);
+  EXPECT_TRUE(keep->children().empty());
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(engine.objectCount(), 1u);
+  EXPECT_EQ(engine.roots(), (std::vector<SceneObject*>{keep}));
+}
+
+TEST_F(EngineTest, CallsCancelledByAnEarlierCallOfTheSamePassDoNotRun) {
+  Recorder* r = Add(engine.CreateObject("O"), "r");
+  int once = 0, repeating = 0;
+  engine.scheduler().Invoke(r, "Cancel", 0.01f, [&] {
+    engine.scheduler().CancelInvoke(r, "Once");
+    engine.scheduler().CancelInvoke(r, "Again");
+  });
+  engine.scheduler().Invoke(r, "Once", 0.01f, [&] { ++once; });
+  engine.scheduler().Invoke(
+      r, "Again", 0.01f, [&] { ++repeating; }, false, 0.01f);
+  for (int i = 0; i < 5; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(once, 0);
+  EXPECT_EQ(repeating, 0);
+  EXPECT_FALSE(engine.scheduler().IsInvoking(r, "Once"));
+}
+
 TEST(MathTest, EulerAnglesRoundTripInZXYOrder) {
   const Vec3 cases[] = {{0, 0, 0},      {10, 20, 30},    {45, 300, 5}, {80, 179, 359},
                         {350, 90, 270}, {0.5f, 0, 0.5f}, {60, 0, 0},   {0, 0, 120}};
@@ -249,6 +331,11 @@ TEST(MathTest, EulerAnglesRoundTripInZXYOrder) {
       EXPECT_GE(back[i], 0.0f);
       EXPECT_LT(back[i], 360.0f);
     }
+  }
+  // Straight up or down the angles are not unique; reading back keeps the rotation.
+  for (const Vec3& e : {Vec3(90, 30, 20), Vec3(270, 10, 50)}) {
+    const Quat q = QuatFromEuler(e);
+    EXPECT_GT(std::fabs(glm::dot(q, QuatFromEuler(EulerFromQuat(q)))), 0.99999f);
   }
   // Negative input reads back in 0..360.
   EXPECT_NEAR(EulerFromQuat(QuatFromEuler(Vec3(0, -90, 0))).y, 270.0f, 1e-3f);
