@@ -17,6 +17,10 @@ void Scheduler::Invoke(Component* owner, const std::string& name, float delay,
 void Scheduler::CancelInvoke(Component* owner, const std::string& name) {
   for (auto& c : calls_)
     if (c.ownerKey == owner && (name.empty() || c.name == name)) c.cancelled = true;
+  // A call due in the pass that is running goes too, once-only calls included.
+  if (dueNow_)
+    for (auto& c : *dueNow_)
+      if (c.ownerKey == owner && (name.empty() || c.name == name)) c.cancelled = true;
 }
 
 bool Scheduler::IsInvoking(Component* owner, const std::string& name) const {
@@ -85,15 +89,17 @@ void Scheduler::RunDue(const GameTime& now) {
     const double clock = c.realTime ? now.unscaledTime : now.time;
     if (c.repeat > 0 && clock >= c.due - 1e-9) c.due += c.repeat;
   }
+  dueNow_ = &due;
   for (auto& c : due) {
-    if (!c.owner) continue;
+    if (c.cancelled || !c.owner) continue;
     bool stillWanted = false;
     for (const auto& live : calls_)
       if (live.ownerKey == c.ownerKey && live.name == c.name && !live.cancelled) stillWanted = true;
-    // A one-shot call cancelled by an earlier due call in this pass is gone from calls_.
+    // A repeating call cancelled by an earlier due call in this pass is marked in calls_.
     if (c.repeat > 0 && !stillWanted) continue;
     c.fn();
   }
+  dueNow_ = nullptr;
 
   // Routines: end those whose owner is gone or hidden, resume the due ones.
   for (size_t i = 0; i < routines_.size();) {

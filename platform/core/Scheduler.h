@@ -53,6 +53,7 @@ class Scheduler {
   bool Step(Running& r, const GameTime& now);
 
   std::vector<Call> calls_;
+  std::vector<Call>* dueNow_ = nullptr;  // the calls RunDue is running, while it runs them
   std::vector<Running> routines_;
 };
 
