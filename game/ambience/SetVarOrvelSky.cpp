@@ -79,6 +79,10 @@ void SetVarOrvelSky::Start() {
   TimeLine = Minutes + Seconds / 100;
 }
 
+void SetVarOrvelSky::OnRemoved() {
+  RenderSettings::Get().night = 0;
+}
+
 void SetVarOrvelSky::ApplyDayNight() {
   const bool night = IsNightHour(Minutes);
   SetShown(MusicFone, !night);

@@ -47,6 +47,9 @@ class SetVarOrvelSky : public Component {
 
   void Start() override;
   void Update() override;
+  // The sky's night factor is renderer-wide: a scene without the clock
+  // (a menu) is drawn by day.
+  void OnRemoved() override;
 
  private:
   void ApplyDayNight();

@@ -192,6 +192,14 @@ TEST_F(ClockTest, SkyDarknessFollowsTheClock) {
   At(13, 0);
   engine.RunFrame(0.01f);
   EXPECT_EQ(RenderSettings::Get().night, 0);
+
+  // Leaving the game scene at night: whatever comes next is not drawn dark.
+  At(23, 0);
+  engine.RunFrame(0.01f);
+  ASSERT_EQ(RenderSettings::Get().night, 1);
+  engine.Destroy(&clock->object());
+  engine.RunFrame(0.01f);
+  EXPECT_EQ(RenderSettings::Get().night, 0);
 }
 
 TEST(ClockSettings, OutOfRangeStartingValuesAreRefused) {
