@@ -1,6 +1,13 @@
 // Grass patches and the mower's cutter that clears them.
 #include "game/cleaning/GR.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/runner/GameSession.h"
+#include "app/runner/Script.h"
 #include "game/cleaning/ResacTrigger.h"
 #include "tests/game/cleaning/CleaningFixture.h"
 
@@ -92,6 +99,39 @@ TEST_F(GrassTest, CutterIgnoresUntaggedObjectsAndTagsWithoutAPatch) {
   Frames(1);
   EXPECT_EQ(sleepPlayer->Score, 0);
   EXPECT_TRUE(Log::Contains("\"Fake\" is tagged GR but has no GR component"));
+}
+
+// In the game's yard the player walks across the cut grass on level ground:
+// a patch's collider is there for the mower's cutter, not to step on.
+TEST(GrassInTheYard, ThePlayerWalksOverAPatchWithoutClimbingIt) {
+  namespace fs = std::filesystem;
+  Log::SetEcho(false);
+  const fs::path dir = fs::temp_directory_path() / ("yw_patch_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    SessionOptions o;
+    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+    o.storePath = (dir / "store.db").string();
+    o.newStore = true;
+    GameSession session(o);
+    std::string err;
+    ASSERT_TRUE(session.Start(err)) << err;
+    // Straight north over Patch07 at (-1.33, -9.04).
+    std::ostringstream out;
+    ScriptPlayer script(session, 1.0f / 60, out);
+    ASSERT_TRUE(
+        script.LoadText("frames 2\nmove -1.33 0 -11\nlook 0 0\nframes 2\nhold W 1.4\n", err))
+        << err;
+    float highest = -1;
+    int code = 0;
+    while (script.Step(code)) highest = std::max(highest, session.Player()->position().y);
+    ASSERT_EQ(code, 0) << out.str();
+    EXPECT_GT(session.Player()->position().z, -8);  // got past the patch
+    EXPECT_LT(highest, 0.03f);
+    session.Shutdown();
+  }
+  fs::remove_all(dir);
+  Log::SetEcho(true);
 }
 
 }  // namespace
