@@ -219,6 +219,13 @@ void ControllItems::CompleteCut() {
                     : std::string("bush cut: the aimed bush is gone; nothing cut"));
     return;
   }
+  // A cut that ends on a bush already trimmed (the cut button can stay up
+  // while tired, aimed at the trimmed bush's own body) trims nothing and pays
+  // nothing; otherwise the same bush could be cut again and again for score.
+  if (kust->GoResp) {
+    Log::Write("bush cut: \"" + kust->object().Path() + "\" is already trimmed; nothing cut");
+    return;
+  }
   kust->OnDisableKust();
   if (SleepPlayer* sp = sleepPlayer()) {
     sp->Score += 1;
@@ -259,6 +266,10 @@ void ControllItems::UpdatePrompts() {
   }
   // While a swing, trampoline or flower is being placed the prompts stand still.
   if (AnyPreviewShown(false)) return;
+  // The throw-in button is for the truck in view: looking away from it (or
+  // the truck driving off, its collider switched off) takes the button down,
+  // so a bag is never thrown into a truck that is not there.
+  if (hit->tag() != kTruck) SetShown(ButMus, false);
   if (Fatigue() < kTiredAt)
     PromptsRested(hit->tag());
   else
@@ -277,7 +288,9 @@ void ControllItems::PromptsRested(const std::string& tag) {
   }
   if (tag == kSwing) {
     ThisRay = kSwing;
-    KachelEmpry = hitObject_;
+    // While riding, the ridden swing stays the one to get off: looking at
+    // another swing must not leave the ridden one's camera on.
+    if (!IsSwing) KachelEmpry = hitObject_;
     if (InHands == kNone || InHands == kNoznici) SetShown(ButVzat, !IsSwing);
     return;
   }

@@ -461,6 +461,82 @@ TEST_F(ControllItemsTest, OnePressOfFStartsACutAndPutsTheScissorsBack) {
   EXPECT_EQ(sleep->Score, 1);
 }
 
+// The cut button stays up for a tired player; aimed at the trimmed bush's
+// own body, a second cut must not pay again.
+TEST_F(ControllItemsTest, ATrimmedBushIsNotCutAgainForScore) {
+  bush->GetComponent<BoxCollider>()->SetEnabled(true);
+  sleep->Sleep = 69;
+  Aim(overgrowth);
+  Frame({"F"});
+  Frames(0.7f);
+  ASSERT_TRUE(kust->GoResp);
+  ASSERT_EQ(sleep->Score, 1);
+  ASSERT_FLOAT_EQ(sleep->Sleep, 71);
+  Frame();  // tired now, the ray on the bush's body
+  ASSERT_EQ(c->hitObject(), bush);
+  ASSERT_TRUE(Shown(c->ButtonRes));
+  Frame({"F"});
+  Frames(0.7f);
+  EXPECT_FALSE(c->goRes());
+  EXPECT_EQ(sleep->Score, 1);
+  EXPECT_FLOAT_EQ(sleep->Sleep, 71);
+  EXPECT_TRUE(Log::Contains("bush cut: \"Bush\" is already trimmed; nothing cut"));
+}
+
+// The throw-in button follows the truck in view: looking away, or the truck
+// leaving (its collider off), takes it down.
+TEST_F(ControllItemsTest, ThrowInButtonOnlyWhileTheTruckIsInView) {
+  StartEmptyHanded();
+  Aim(looseBag);
+  Frame({"F"});
+  ASSERT_EQ(c->InHands, "Meshok");
+  auto* truckBox = truck->GetComponent<BoxCollider>();
+  Aim(truck);
+  ASSERT_TRUE(Shown(c->ButMus));
+  Aim(wall);
+  EXPECT_FALSE(Shown(c->ButMus));
+  Aim(truck);
+  ASSERT_TRUE(Shown(c->ButMus));
+  truckBox->SetEnabled(false);  // the truck drives off
+  wall->SetPosition(camera->position() + (truck->position() - camera->position()) * 1.3f);
+  Frame();
+  ASSERT_EQ(c->hitObject(), wall);
+  EXPECT_FALSE(Shown(c->ButMus));
+  // Tired at the truck, the button keeps its state.
+  truckBox->SetEnabled(true);
+  Frame();
+  ASSERT_TRUE(Shown(c->ButMus));
+  sleep->Sleep = 80;
+  Frame();
+  EXPECT_TRUE(Shown(c->ButMus));
+}
+
+// Riding one swing and looking at another: getting off leaves the ridden one.
+TEST_F(ControllItemsTest, GettingOffLeavesTheSwingThatWasRidden) {
+  SceneObject* other = Target("Swing2", "Swing", 10);
+  auto* otherAnim = other->AddComponent<AnimationPlayer>();
+  otherAnim->clips = swing->GetComponent<AnimationPlayer>()->clips;
+  otherAnim->clip = "Idle";
+  auto* otherVar = other->AddComponent<GetVar>();
+  otherVar->CameraSwing = Obj("Swing2Camera", other, Vec3(0, 1, -1), "", false);
+  otherVar->ClipSwing = "Ride";
+  otherVar->ClipIdle = "Idle";
+
+  Aim(swing);
+  Frame({"F"});
+  ASSERT_TRUE(c->IsSwing);
+  Aim(other);
+  EXPECT_EQ(c->kachelEmpry(), swing);
+  Frame({"G"});
+  EXPECT_FALSE(c->IsSwing);
+  EXPECT_FALSE(Shown(swingVar->CameraSwing));
+  EXPECT_EQ(swing->GetComponent<AnimationPlayer>()->clip, "Idle");
+  EXPECT_FALSE(Shown(otherVar->CameraSwing));
+  // Off the swing, the ray picks the next swing again.
+  Aim(other);
+  EXPECT_EQ(c->kachelEmpry(), other);
+}
+
 TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
   Aim(swing);  // scissors in hand may board
   EXPECT_TRUE(Shown(c->ButVzat));
