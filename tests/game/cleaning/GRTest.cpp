@@ -101,14 +101,21 @@ TEST_F(GrassTest, CutterIgnoresUntaggedObjectsAndTagsWithoutAPatch) {
   EXPECT_TRUE(Log::Contains("\"Fake\" is tagged GR but has no GR component"));
 }
 
-// In the game's yard the player walks across the cut grass on level ground:
-// a patch's collider is there for the mower's cutter, not to step on.
-TEST(GrassInTheYard, ThePlayerWalksOverAPatchWithoutClimbingIt) {
+// In the game's yard the player walks across cut grass and litter on level
+// ground: their colliders are there for the mower and the rake, not to step on.
+TEST(CleaningInTheYard, ThePlayerWalksOverGrassAndLitterWithoutClimbingThem) {
   namespace fs = std::filesystem;
   Log::SetEcho(false);
   const fs::path dir = fs::temp_directory_path() / ("yw_patch_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  {
+  struct Case {
+    const char* what;
+    float x, z;  // walked straight north from 2 m south of it
+  } cases[] = {{"Patch07", -1.33f, -9.04f},
+               {"Spot00 (paper)", -1.78f, -12.04f},
+               {"Spot03 (crumpled paper)", 9.18f, -11.23f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     SessionOptions o;
     o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
     o.storePath = (dir / "store.db").string();
@@ -116,17 +123,16 @@ TEST(GrassInTheYard, ThePlayerWalksOverAPatchWithoutClimbingIt) {
     GameSession session(o);
     std::string err;
     ASSERT_TRUE(session.Start(err)) << err;
-    // Straight north over Patch07 at (-1.33, -9.04).
     std::ostringstream out;
     ScriptPlayer script(session, 1.0f / 60, out);
-    ASSERT_TRUE(
-        script.LoadText("frames 2\nmove -1.33 0 -11\nlook 0 0\nframes 2\nhold W 1.4\n", err))
-        << err;
+    const std::string text = "frames 2\nmove " + std::to_string(c.x) + " 0 " +
+                             std::to_string(c.z - 2) + "\nlook 0 0\nframes 2\nhold W 1.4\n";
+    ASSERT_TRUE(script.LoadText(text, err)) << err;
     float highest = -1;
     int code = 0;
     while (script.Step(code)) highest = std::max(highest, session.Player()->position().y);
     ASSERT_EQ(code, 0) << out.str();
-    EXPECT_GT(session.Player()->position().z, -8);  // got past the patch
+    EXPECT_GT(session.Player()->position().z, c.z + 1);  // got past it
     EXPECT_LT(highest, 0.03f);
     session.Shutdown();
   }
