@@ -300,7 +300,8 @@ void ControllItems::PromptsRested(const std::string& tag) {
     return;
   }
   const std::string hand = HandForTag(tag);
-  if (!hand.empty()) {
+  // Nothing is taken or put back from the swing (see ButtonVzat).
+  if (!hand.empty() && !IsSwing) {
     if (InHands == kNone) {
       SetShown(TextZan, false);
       SetShown(TextTake, true);
@@ -319,13 +320,13 @@ void ControllItems::PromptsRested(const std::string& tag) {
 }
 
 // A tired player can only put the rake or the scissors back; the hint says why
-// nothing else can be taken.
+// nothing else can be taken. Nothing is put back from the swing.
 void ControllItems::PromptsTired(const std::string& tag) {
   if (tag == kGrass) {
     if (InHands == kNoznici) SetShown(TextSleep, true);
   } else if (tag == kGrabli) {
     if (InHands == kNone) SetShown(TextSleep, true);
-    if (InHands == kGrabli) {
+    if (InHands == kGrabli && !IsSwing) {
       ThisRay = kGrabli;
       SetShown(ButVzat, true);
     }
@@ -333,7 +334,7 @@ void ControllItems::PromptsTired(const std::string& tag) {
     if (InHands == kNone) SetShown(TextSleep, true);
   } else if (tag == kTable) {
     if (InHands == kNone) SetShown(TextSleep, true);
-    if (InHands == kNoznici) {
+    if (InHands == kNoznici && !IsSwing) {
       ThisRay = kTable;
       SetShown(ButVzat, true);
     }
@@ -364,6 +365,10 @@ void ControllItems::ButtonVzat() {
     IsSwing = true;
     return;
   }
+  // Getting off the swing needs empty hands or the scissors, and G would drop
+  // a bag or release the mower without getting off: an item taken while riding
+  // would keep the player on the swing for good.
+  if (IsSwing) return;
   if (ThisRay == kTable) {
     if (InHands == kNoznici) {
       OpenPrompt(2);

@@ -537,6 +537,33 @@ TEST_F(ControllItemsTest, GettingOffLeavesTheSwingThatWasRidden) {
   EXPECT_EQ(c->kachelEmpry(), other);
 }
 
+// Nothing is taken from the swing: getting off needs empty hands or the
+// scissors, and a bag or the mower taken while riding would keep the player
+// on it for good (G drops or releases it and takes the release button away).
+TEST_F(ControllItemsTest, NothingIsTakenWhileRiding) {
+  StartEmptyHanded();
+  Aim(swing);
+  Frame({"F"});
+  ASSERT_TRUE(c->IsSwing);
+  for (SceneObject* target : {mower, looseBag, rakeRack, table}) {
+    SCOPED_TRACE(target->name());
+    Aim(target);
+    EXPECT_FALSE(Shown(c->ButVzat));
+    c->ButtonVzat();  // the button, were it up
+    EXPECT_EQ(c->InHands, "None");
+  }
+  EXPECT_FALSE(looseBag->removed());
+  EXPECT_EQ(mower->parent(), nullptr);
+  // Tired with the scissors, the table offers no put-back from the swing.
+  c->InHands = "Noznici";
+  sleep->Sleep = 80;
+  Aim(table);
+  EXPECT_FALSE(Shown(c->ButVzat));
+  Frame({"G"});
+  EXPECT_FALSE(c->IsSwing);
+  EXPECT_TRUE(body->activeSelf());
+}
+
 TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
   Aim(swing);  // scissors in hand may board
   EXPECT_TRUE(Shown(c->ButVzat));
