@@ -35,13 +35,15 @@ struct FieldCodec<int> {
   static std::string kind() { return "int"; }
   static Json ToJson(const int& v) { return v; }
   static std::string FromJson(int& v, const Json& j, const RefResolver&) {
+    // Non-negative integers parse as unsigned; one above LLONG_MAX must not wrap.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > INT_MAX)
+      return "integer out of range";
     if (j.is_number_integer()) {
       const auto x = j.get<long long>();
       if (x < INT_MIN || x > INT_MAX) return "integer out of range";
       v = static_cast<int>(x);
       return {};
     }
-    if (j.is_number_unsigned()) return "integer out of range";
     if (j.is_number_float()) {
       const double d = j.get<double>();
       if (d != std::floor(d)) return "expected an integer, got " + j.dump();
@@ -90,8 +92,8 @@ struct FieldCodec<bool> {
       v = j.get<bool>();
       return {};
     }
-    if (j.is_number_integer() && (j.get<long long>() == 0 || j.get<long long>() == 1)) {
-      v = j.get<long long>() == 1;
+    if (j.is_number_unsigned() && j.get<unsigned long long>() <= 1) {
+      v = j.get<unsigned long long>() == 1;
       return {};
     }
     return "expected true or false, got " + j.dump();

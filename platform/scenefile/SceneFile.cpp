@@ -1,5 +1,6 @@
 #include "platform/scenefile/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -98,18 +99,15 @@ class Builder : public RefResolver {
         roots.push_back(made);
       }
     }
-    if (!error_.empty()) {
-      error = error_;
-      return false;
-    }
+    if (!error_.empty()) return Refuse(error);
     // Fields, in creation order, once every object exists.
     for (size_t i = 0; i < pending_.size(); ++i)
       if (!SetFields(pending_[i])) break;
     if (error_.empty())
       for (auto& p : pending_)
         if (!Check(p)) break;
-    error = error_;
-    return error_.empty();
+    if (!error_.empty()) return Refuse(error);
+    return true;
   }
 
   SceneObject* ResolveObject(const std::string& path, std::string& error) const override {
@@ -140,6 +138,15 @@ class Builder : public RefResolver {
       if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
     }
     return nullptr;
+  }
+
+  // A refused file hands back every root it made, those of a half-built object
+  // included, so the engine removes them all.
+  bool Refuse(std::string& error) {
+    for (auto* o : made_)
+      if (std::find(roots_->begin(), roots_->end(), o) == roots_->end()) roots_->push_back(o);
+    error = error_;
+    return false;
   }
 
   bool Fail(const std::string& file, const std::string& objPath, const std::string& field,
@@ -258,6 +265,7 @@ class Builder : public RefResolver {
         return nullptr;
       }
       o = engine_.CreateObject(j["name"].get<std::string>(), parent, false);
+      if (!parent) made_.push_back(o);
       // Inside a template, relative paths start at the template's root.
       if (templateRoot) myBase = o;
     }
@@ -370,6 +378,7 @@ class Builder : public RefResolver {
   const Json& doc_;
   std::vector<SceneObject*>* roots_ = nullptr;
   std::vector<PendingFields> pending_;
+  std::vector<SceneObject*> made_;  // every root object made, in order
   std::map<std::string, const Json*> inlineTemplates_;
   std::map<std::string, std::unique_ptr<Json>> templateDocs_;
   std::map<std::string, SceneObject*> parked_;

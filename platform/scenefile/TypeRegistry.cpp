@@ -1,6 +1,7 @@
 #include "platform/scenefile/TypeRegistry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 namespace yw {
@@ -25,7 +26,13 @@ std::string FieldCodec<Color>::FromJson(Color& c, const Json& j, const RefResolv
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
     unsigned r, g, b, a = 255;
-    const bool ok = s.size() == 7   ? std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3
+    // Hex digits only: sscanf alone would take signs and spaces ("#-10000").
+    const bool digits =
+        s.size() > 1 && s[0] == '#' && std::all_of(s.begin() + 1, s.end(), [](char ch) {
+          return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
+        });
+    const bool ok = !digits         ? false
+                    : s.size() == 7 ? std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3
                     : s.size() == 9 ? std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4
                                     : false;
     if (!ok) return "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump();

@@ -18,6 +18,7 @@ struct Gauge : Component {
   bool on = false;
   std::string label;
   Vec3 offset{0};
+  Color tint{1, 1, 1, 1};
   std::vector<int> steps;
   Handle<SceneObject> needle;  // required
   Handle<Gauge> twin;
@@ -34,6 +35,7 @@ class SceneFileTest : public ::testing::Test {
         .Field("on", &Gauge::on)
         .Field("label", &Gauge::label)
         .Field("offset", &Gauge::offset)
+        .Field("tint", &Gauge::tint)
         .Field("steps", &Gauge::steps)
         .Field("needle", &Gauge::needle, Required)
         .Field("twin", &Gauge::twin)
@@ -116,6 +118,15 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
       {"int out of range",
        R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","count":3000000000}]}]})",
        "A: Gauge.count: integer out of range"},
+      {"int past the largest signed 64-bit",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","count":18446744073709551615}]}]})",
+       "A: Gauge.count: integer out of range"},
+      {"bool past the largest signed 64-bit",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","on":18446744073709551615}]}]})",
+       "A: Gauge.on: expected true or false"},
+      {"colour with a sign",
+       R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","tint":"#-10000"}]}]})",
+       "A: Gauge.tint: expected a colour"},
       {"float out of range",
        R"({"objects":[{"name":"A","components":[{"type":"Gauge","needle":"A","level":1e300}]}]})",
        "A: Gauge.level: number out of range"},
@@ -141,8 +152,10 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
       {"bad layer", R"({"objects":[{"name":"A","layer":40}]})", "A: layer: layer must be 0..31"},
   };
   ASSERT_EQ(Load(kGood), "");  // a good scene is running when the broken ones are tried
+  const size_t objects = engine.objectCount();
   for (const auto& c : cases) {
     const std::string err = Load(c.text);
+    EXPECT_EQ(engine.objectCount(), objects) << c.what << ": a half-built object was left over";
     EXPECT_NE(err.find(c.error), std::string::npos) << c.what << ": got \"" << err << "\"";
     EXPECT_NE(err.find("T.json"), std::string::npos) << c.what << ": file not named";
     // Nothing half-loaded: the previous scene is still the one running.
