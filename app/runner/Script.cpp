@@ -1,5 +1,6 @@
 #include "app/runner/Script.h"
 
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -40,6 +41,28 @@ bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// Numbers the runner turns into floats or frame counts must fit them.
+constexpr double kMaxFrames = 1e8;  // about 19 days at 60 frames a second
+
+bool ParseFloat(const std::string& s, double& out) {
+  return ParseNumber(s, out) && std::fabs(out) <= FLT_MAX;
+}
+
+// A number already checked by CheckLine.
+float Float(const std::string& s) {
+  return static_cast<float>(std::strtod(s.c_str(), nullptr));
+}
+
+// The key names the window and the game use.
+bool IsKeyName(const std::string& k) {
+  if (k.size() == 1) return std::isupper(static_cast<unsigned char>(k[0])) || std::isdigit(k[0]);
+  static const char* kNames[] = {"Space", "Escape", "Return", "Tab",  "Up", "Down",
+                                 "Left",  "Right",  "Shift",  "Ctrl", "Alt"};
+  for (const char* n : kNames)
+    if (k == n) return true;
+  return false;
 }
 
 bool IsOp(const std::string& s) {
@@ -87,17 +110,39 @@ std::string CheckLine(const ScriptLine& l) {
   };
   auto number = [&](size_t i) -> std::string {
     double d;
-    return ParseNumber(w[i], d) ? "" : "\"" + w[i] + "\" is not a number";
+    return ParseFloat(w[i], d) ? "" : "\"" + w[i] + "\" is not a number";
+  };
+  auto seconds = [&](size_t i) -> std::string {
+    double d;
+    if (!ParseFloat(w[i], d)) return "\"" + w[i] + "\" is not a number";
+    if (d < 0) return "\"" + w[i] + "\": seconds cannot be negative";
+    return {};
+  };
+  auto key = [&](size_t i) -> std::string {
+    return IsKeyName(w[i]) ? ""
+                           : "unknown key \"" + w[i] +
+                                 "\" (A-Z, 0-9, Space, Escape, Return, Tab, Up, Down, Left, "
+                                 "Right, Shift, Ctrl, Alt)";
+  };
+  // A tolerance after a ~= value must not be negative.
+  auto tolerance = [&]() -> std::string {
+    double t;
+    if (w.size() >= 6 && w[3] == "~=" && ParseNumber(w.back(), t) && t < 0)
+      return "the tolerance \"" + w.back() + "\" is negative";
+    return {};
   };
   std::string e;
   if (c == "wait") {
-    if ((e = need(1, 1)).empty()) e = number(1);
+    if ((e = need(1, 1)).empty()) e = seconds(1);
   } else if (c == "frames") {
-    if ((e = need(1, 1)).empty()) e = number(1);
+    double d;
+    if ((e = need(1, 1)).empty() &&
+        (!ParseNumber(w[1], d) || d < 0 || d != std::floor(d) || d > kMaxFrames))
+      e = "\"" + w[1] + "\" is not a whole number of frames";
   } else if (c == "key") {
-    e = need(1, 1);
+    if ((e = need(1, 1)).empty()) e = key(1);
   } else if (c == "hold") {
-    if ((e = need(2, 2)).empty()) e = number(2);
+    if ((e = need(2, 2)).empty() && (e = key(1)).empty()) e = seconds(2);
   } else if (c == "click") {
     e = need(1, 1);
   } else if (c == "goto") {
@@ -130,6 +175,7 @@ std::string CheckLine(const ScriptLine& l) {
       e = number(4);
     } else if (w[1] == "store") {
       if (w.size() < 5 || !IsOp(w[3])) return "expect store KEY OP VALUE";
+      e = tolerance();
     } else {
       std::string t, m;
       if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
@@ -137,6 +183,7 @@ std::string CheckLine(const ScriptLine& l) {
       const TypeInfo* ti = Registry().Find(t);
       if (!ti) return "unknown component type \"" + t + "\"";
       if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
+      e = tolerance();
     }
   } else if (c == "scene") {
     e = need(1, 1);
@@ -190,6 +237,11 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
     bool inQuote = false;
     for (size_t i = 0; i < raw.size(); ++i) {
       const char ch = raw[i];
+      if (inQuote && ch == '\\' && i + 1 < raw.size()) {  // an escaped character in a quote
+        s += ch;
+        s += raw[++i];
+        continue;
+      }
       if (ch == '"') inQuote = !inQuote;
       // '#' starts a comment at the start of a line or before a space; "#Tag" is a word.
       const bool lineStart = s.find_first_not_of(" \t") == std::string::npos;
@@ -202,6 +254,10 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
       s += ch;
     }
     if (!s.empty() && s.back() == '\r') s.pop_back();
+    if (inQuote) {
+      error = "line " + std::to_string(n) + ": a quote is not closed";
+      return false;
+    }
     ScriptLine l{n, s, SplitWords(s)};
     if (l.words.empty()) continue;
     const std::string e = CheckLine(l);
@@ -220,26 +276,7 @@ SceneObject* ScriptPlayer::Resolve(const std::string& path, std::string& error) 
     error = "empty path";
     return nullptr;
   }
-  if (path[0] == '@') {
-    Component* c = e.FindComponentByType(path.substr(1));
-    if (!c) error = "no object carries a " + path.substr(1);
-    return c ? &c->object() : nullptr;
-  }
-  if (path[0] == '#') {
-    const auto objs = e.FindAllWithTag(path.substr(1));
-    SceneObject* player = session_.Player();
-    SceneObject* best = nullptr;
-    float bestD = 0;
-    for (auto* o : objs) {
-      const float d = player ? glm::length(o->position() - player->position()) : 0;
-      if (!best || d < bestD || (d == bestD && o->id() < best->id())) {
-        best = o;
-        bestD = d;
-      }
-    }
-    if (!best) error = "no shown object tagged \"" + path.substr(1) + "\"";
-    return best;
-  }
+  // OBJECT:Type.field first, so OBJECT may itself be "@Type" or "#Tag".
   const size_t colon = path.find(':');
   if (colon != std::string::npos) {
     SceneObject* o = Resolve(path.substr(0, colon), error);
@@ -264,6 +301,26 @@ SceneObject* ScriptPlayer::Resolve(const std::string& path, std::string& error) 
     SceneObject* target = e.FindByPath(v.get<std::string>());
     if (!target) error = "\"" + path + "\" names \"" + v.get<std::string>() + "\", which is gone";
     return target;
+  }
+  if (path[0] == '@') {
+    Component* c = e.FindComponentByType(path.substr(1));
+    if (!c) error = "no object carries a " + path.substr(1);
+    return c ? &c->object() : nullptr;
+  }
+  if (path[0] == '#') {
+    const auto objs = e.FindAllWithTag(path.substr(1));
+    SceneObject* player = session_.Player();
+    SceneObject* best = nullptr;
+    float bestD = 0;
+    for (auto* o : objs) {
+      const float d = player ? glm::length(o->position() - player->position()) : 0;
+      if (!best || d < bestD || (d == bestD && o->id() < best->id())) {
+        best = o;
+        bestD = d;
+      }
+    }
+    if (!best) error = "no shown object tagged \"" + path.substr(1) + "\"";
+    return best;
   }
   SceneObject* o = e.FindByPath(path);
   if (!o) o = e.Find(path);
@@ -336,8 +393,10 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
   Engine& e = session_.engine();
   std::string err;
   if (c == "wait" || c == "frames") {
-    const double v = std::stod(w[1]);
-    framesLeft_ = c == "wait" ? static_cast<int>(std::lround(v / dt_)) : static_cast<int>(v);
+    const double v = std::strtod(w[1].c_str(), nullptr);
+    const double frames = c == "wait" ? std::round(v / dt_) : v;
+    if (frames > kMaxFrames) return Broken(l, "too many frames to run");
+    framesLeft_ = static_cast<int>(frames);
     return framesLeft_ > 0 ? Result::Frame : Result::Next;
   }
   if (c == "key") {
@@ -346,7 +405,9 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
     return Result::Frame;
   }
   if (c == "hold") {
-    const int frames = std::max(1, static_cast<int>(std::lround(std::stod(w[2]) / dt_)));
+    const double span = std::round(std::strtod(w[2].c_str(), nullptr) / dt_);
+    if (span > kMaxFrames) return Broken(l, "too many frames to run");
+    const int frames = std::max(1, static_cast<int>(span));
     held_.emplace_back(w[1], frames);
     framesLeft_ = frames;
     return Result::Frame;
@@ -365,7 +426,7 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
   if (c == "goto") {
     SceneObject* o = Resolve(w[1], err);
     if (!o) return Broken(l, err);
-    if (!PlaceInFront(o, w.size() > 2 ? std::stof(w[2]) : 1.5f, err)) return Broken(l, err);
+    if (!PlaceInFront(o, w.size() > 2 ? Float(w[2]) : 1.5f, err)) return Broken(l, err);
     return Result::Next;
   }
   if (c == "look" || c == "move") {
@@ -374,10 +435,10 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
     if (c == "look") {
       auto* look = player->GetComponent<MouseLook>();
       if (!look) return Broken(l, "the player has no MouseLook");
-      look->SetView(std::stof(w[1]), std::stof(w[2]));
+      look->SetView(Float(w[1]), Float(w[2]));
     } else {
       player->GetComponent<FirstPersonController>()->Teleport(
-          Vec3(std::stof(w[1]), std::stof(w[2]), std::stof(w[3])));
+          Vec3(Float(w[1]), Float(w[2]), Float(w[3])));
     }
     return Result::Next;
   }
@@ -466,7 +527,7 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
   }
   if (w[1] == "count") {
     const Json actual = static_cast<double>(e.CountWithTag(w[2]));
-    if (!Compare(actual, w[3], Json(std::stod(w[4])), 0))
+    if (!Compare(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
       return Failed(l, "count of \"" + w[2] + "\" is " + actual.dump());
     return Result::Next;
   }

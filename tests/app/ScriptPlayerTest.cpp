@@ -73,7 +73,13 @@ class ScriptPlayerTest : public ::testing::Test {
 TEST_F(ScriptPlayerTest, BadLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
   const char* bad[] = {"frobnicate", "wait soon", "expect Label Text.text", "set Label Nope.x 1",
                        "expect Label Text.colour == 1", "call Spinner AnimationPlayer.Fly",
-                       "move 1 2", "expect count Musor is 2"};
+                       "move 1 2", "expect count Musor is 2",
+                       // Numbers that fit no frame count or float, negative spans.
+                       "frames 1.5", "frames 1e12", "wait -1", "wait 1e300", "hold W 1e300",
+                       "goto Far 1e39", "look 1e39 0", "move 0 0 -1e39",
+                       // Key names the game never reads, an open quote, a negative tolerance.
+                       "key f", "hold Spcae 1", "set Label Text.text \"open",
+                       "expect Label Text.fontSize ~= 10 -1"};
   for (const char* line : bad) {
     loadError.clear();
     EXPECT_EQ(Run(std::string("# a comment\n") + line + "\n"), 2) << line;
@@ -83,6 +89,11 @@ TEST_F(ScriptPlayerTest, BadLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
 }
 
 TEST_F(ScriptPlayerTest, ExpectationsPassAndFailWithExitCodes) {
+  // A quoted value keeps its escaped quotes and a '#' that would start a comment.
+  EXPECT_EQ(Run("set Label Text.text \"a \\\" # b\"\n"
+                "expect Label Text.text == \"a \\\" # b\"\n"
+                "set Label Text.text hello\n"),
+            0);
   EXPECT_EQ(Run("expect Label Text.text == \"hello\"\n"
                 "expect Label Text.text == hello\n"
                 "expect Label Text.fontSize > 10\n"
@@ -109,6 +120,8 @@ TEST_F(ScriptPlayerTest, PathsByTagReferenceFieldAndType) {
   EXPECT_EQ(j["watched"]["Linker:FirstPersonController.camera"]["components"]["Text"]["text"],
             "hello");
   EXPECT_TRUE(j["watched"]["@MouseLook"]["shown"].get<bool>());
+  // A reference field read through an "@Type" object.
+  EXPECT_EQ(Run("expect shown @MouseLook:MouseLook.camera\n"), 0);
 }
 
 TEST_F(ScriptPlayerTest, ClickRunsSceneHandlersAndTimeAdvances) {
@@ -133,9 +146,9 @@ TEST_F(ScriptPlayerTest, GotoFacesTheTargetFromTheGivenDistance) {
 TEST_F(ScriptPlayerTest, StoreSurvivesRestartAndReportsListEveryKey) {
   session->store().SetInt("Money", 42);
   std::string out;
-  EXPECT_EQ(Run("frames 1\nrestart\nexpect store Money == 42\nexpect store Absent == 0\nreport\n",
-                &out),
-            0);
+  EXPECT_EQ(
+      Run("frames 1\nrestart\nexpect store Money == 42\nexpect store Absent == 0\nreport\n", &out),
+      0);
   EXPECT_EQ(Json::parse(out)["store"]["Money"], 42);
 }
 
