@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -440,6 +441,62 @@ TEST_F(SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFrame) {
     last = frame;
   }
   EXPECT_GT(last, 0);
+  EXPECT_TRUE(BrokenFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, AFailedCommitKeepsTheFrameInMemoryAndSavesItOnceWritingWorks) {
+  // Another connection holds the write lock: the commit fails, nothing is lost.
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Money", 5);
+    s.Commit();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.SetInt("Money", 6);
+    s.SetString("Name", "Ann");
+    s.Commit();
+    EXPECT_TRUE(s.hasPendingChanges());
+    EXPECT_TRUE(Log::Contains("failed"));
+    EXPECT_EQ(s.GetInt("Money"), 6);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s.Commit();
+    EXPECT_FALSE(s.hasPendingChanges());
+  }
+  // The disk fills up (a file size limit, in a child process so the limit stays there).
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    SettingsStore s;
+    if (!s.Open(path_)) _exit(10);
+    s.Commit();
+    const rlim_t size = fs::file_size(path_) + fs::file_size(path_ + "-wal");
+    rlimit lim{size + 4096, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(11);
+    s.SetString("Yard", std::string(200000, 'x'));
+    s.SetInt("Money", 7);
+    s.Commit();
+    if (!s.hasPendingChanges()) _exit(12);
+    if (s.GetInt("Money") != 7) _exit(13);
+    lim.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    s.Commit();
+    if (s.hasPendingChanges()) _exit(14);
+    s.Close();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Money"), 7);
+  EXPECT_EQ(s.GetString("Name"), "Ann");
+  EXPECT_EQ(s.GetString("Yard").size(), 200000u);
   EXPECT_TRUE(BrokenFiles().empty());
 }
 
