@@ -1,5 +1,8 @@
 #include "app/runner/Runner.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -29,6 +32,8 @@ const char* kUsage =
     "  --seconds S      run S more seconds after the script\n"
     "  --screenshot PNG run in the window and save the last frame (window builds)\n"
     "  --assets DIR     assets folder\n";
+
+constexpr double kMaxFrames = 1e8;  // frames one run may play after its script
 
 struct Args {
   bool headless = false;
@@ -65,7 +70,17 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       if (!value(a.script)) return false;
     } else if (k == "--screenshot") {
       if (!value(a.screenshot)) return false;
-    } else if (k == "--dt" || k == "--seconds" || k == "--seed") {
+    } else if (k == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || v[0] == '-' || !end || *end || errno == ERANGE) {
+        error = "--seed: \"" + v + "\" is not a whole number";
+        return false;
+      }
+      a.session.seed = n;
+    } else if (k == "--dt" || k == "--seconds") {
       if (!value(v)) return false;
       char* end = nullptr;
       const double d = std::strtod(v.c_str(), &end);
@@ -79,10 +94,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
           return false;
         }
         a.dt = static_cast<float>(d);
-      } else if (k == "--seconds") {
-        a.seconds = static_cast<float>(d);
       } else {
-        a.session.seed = static_cast<uint64_t>(d);
+        a.seconds = static_cast<float>(d);
       }
     } else if (k == "--help" || k == "-h") {
       std::cout << kUsage;
@@ -91,6 +104,10 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       error = "unknown option \"" + k + "\"";
       return false;
     }
+  }
+  if (a.seconds / a.dt > kMaxFrames) {
+    error = "--seconds: too many frames at this --dt";
+    return false;
   }
   return true;
 }
@@ -112,7 +129,7 @@ int RunHeadless(const Args& a) {
     code = player.RunAll();
   }
   if (code == 0) {
-    const int frames = static_cast<int>(a.seconds / a.dt + 0.5f);
+    const int frames = static_cast<int>(std::lround(static_cast<double>(a.seconds) / a.dt));
     for (int i = 0; i < frames; ++i) {
       session.engine().input().BeginFrame();
       session.Frame(a.dt);
