@@ -39,6 +39,8 @@ struct OperationInfo {
   size_t argCount = 0;
   // Calls with the argument (a value, or an array for several); "" or an error.
   std::function<std::string(Component&, const Json&)> call;
+  // Reads the argument without calling: "" or what is wrong with it (load-time checks).
+  std::function<std::string(const Json&)> check;
 };
 
 struct TypeInfo {
@@ -114,6 +116,10 @@ class TypeBuilder {
       return Invoke<std::decay_t<A>...>(static_cast<T&>(c), fn, arg,
                                         std::index_sequence_for<A...>{});
     };
+    op.check = [](const Json& arg) -> std::string {
+      std::tuple<std::decay_t<A>...> values{};
+      return ReadArgs<std::decay_t<A>...>(values, arg, std::index_sequence_for<A...>{});
+    };
     for (auto& o : info_.operations)
       if (o.name == name) {
         o = std::move(op);
@@ -134,8 +140,18 @@ class TypeBuilder {
 
  private:
   template <class... A, class F, size_t... I>
-  static std::string Invoke(T& self, F fn, const Json& arg, std::index_sequence<I...>) {
+  static std::string Invoke(T& self, F fn, const Json& arg, std::index_sequence<I...> seq) {
     std::tuple<A...> values{};
+    const std::string err = ReadArgs<A...>(values, arg, seq);
+    if (!err.empty()) return err;
+    (self.*fn)(std::get<I>(values)...);
+    return {};
+  }
+  template <class... A, size_t... I>
+  static std::string ReadArgs(std::tuple<A...>& values, const Json& arg,
+                              std::index_sequence<I...>) {
+    (void)values;
+    (void)arg;
     std::string err;
     if constexpr (sizeof...(A) == 1) {
       err = FieldCodec<std::tuple_element_t<0, std::tuple<A...>>>::FromJson(std::get<0>(values),
@@ -149,7 +165,6 @@ class TypeBuilder {
        ...);
     }
     if (!err.empty()) return "argument: " + err;
-    (self.*fn)(std::get<I>(values)...);
     return {};
   }
   static const RefResolver& NullResolver();

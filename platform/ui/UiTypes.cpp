@@ -92,6 +92,10 @@ std::string FieldCodec<ClickBinding>::FromJson(ClickBinding& b, const Json& j,
   b.argument = j.contains("arg") ? j["arg"] : Json();
   if (op->argCount > 0 && b.argument.is_null())
     return "operation \"" + call + "\" needs an \"arg\"";
+  if (op->argCount == 0 && !b.argument.is_null())
+    return "operation \"" + call + "\" takes no \"arg\"";
+  if (op->check)
+    if (auto e = op->check(b.argument); !e.empty()) return "\"" + call + "\": " + e;
   auto e = FieldCodec<Handle<SceneObject>>::FromJson(b.target, j["target"], r);
   if (!e.empty()) return e;
   if (!b.target->GetComponentByType(b.component))
