@@ -52,6 +52,10 @@ std::string FieldCodec<AnimationClip>::FromJson(AnimationClip& c, const Json& j,
         float f[4];
         auto e = ReadFloats(kj, f, 4, 4);
         if (!e.empty()) return "clip \"" + out.name + "\": key: " + e;
+        // Interpolation walks the keys in order: a time that goes back is a typo.
+        if (!t.keys.empty() && f[0] < t.keys.back()[0])
+          return "clip \"" + out.name + "\": key times must not go back (" + std::to_string(f[0]) +
+                 " after " + std::to_string(t.keys.back()[0]) + ")";
         t.keys.push_back({f[0], f[1], f[2], f[3]});
       }
       out.tracks.push_back(std::move(t));
