@@ -23,7 +23,7 @@ inline void Put32(std::string& s, uint32_t v) {
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-// Samples in -1..1, interleaved; encoded as the spec says. `extraChunk` adds
+// Samples in -1..1, interleaved; encoded as the RIFF WAVE format lays them out. `extraChunk` adds
 // an odd-sized chunk before the samples, which readers must skip.
 inline std::string MakeWav(const WavSpec& spec, const std::vector<float>& samples,
                            bool extraChunk = false) {
