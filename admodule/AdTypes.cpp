@@ -2,6 +2,8 @@
 
 namespace yw {
 
-void RegisterAdTypes(TypeRegistry& r) { (void)r; }
+void RegisterAdTypes(TypeRegistry& r) {
+  (void)r;
+}
 
 }  // namespace yw

@@ -2,6 +2,8 @@
 
 namespace yw {
 
-void RegisterCreaturesTypes(TypeRegistry& r) { (void)r; }
+void RegisterCreaturesTypes(TypeRegistry& r) {
+  (void)r;
+}
 
 }  // namespace yw

@@ -2,6 +2,8 @@
 
 namespace yw {
 
-void RegisterFlowTypes(TypeRegistry& r) { (void)r; }
+void RegisterFlowTypes(TypeRegistry& r) {
+  (void)r;
+}
 
 }  // namespace yw

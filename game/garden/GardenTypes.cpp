@@ -2,6 +2,8 @@
 
 namespace yw {
 
-void RegisterGardenTypes(TypeRegistry& r) { (void)r; }
+void RegisterGardenTypes(TypeRegistry& r) {
+  (void)r;
+}
 
 }  // namespace yw

@@ -2,6 +2,8 @@
 
 namespace yw {
 
-void RegisterHostTypes(TypeRegistry& r) { (void)r; }
+void RegisterHostTypes(TypeRegistry& r) {
+  (void)r;
+}
 
 }  // namespace yw
