@@ -294,7 +294,11 @@ class Builder : public RefResolver {
     if (j.contains("persistent")) {
       if (!j["persistent"].is_boolean())
         return Fail(file, path, "persistent", "expected true or false"), nullptr;
-      if (j["persistent"].get<bool>()) engine_.DontDestroyOnLoad(o);
+      // Scene changes keep whole trees: a child cannot outlive its scene on its own.
+      // A template kept for copying stays with its scene (copies choose for themselves).
+      if (j["persistent"].get<bool>() && o->parent() && o->parent() != holder_)
+        return Fail(file, path, "persistent", "only a root object can be persistent"), nullptr;
+      if (j["persistent"].get<bool>() && !o->parent()) engine_.DontDestroyOnLoad(o);
     }
     Vec3 v;
     std::string err;

@@ -149,6 +149,9 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
       {"no name", R"({"objects":[{"tag":"x"}]})", "every object needs a non-empty name"},
       {"unknown object key", R"({"objects":[{"name":"A","colour":1}]})", "unknown key \"colour\""},
       {"missing template", R"({"objects":[{"template":"Absent"}]})", "template \"Absent\""},
+      {"persistent child",
+       R"({"objects":[{"name":"A","children":[{"name":"B","persistent":true}]}]})",
+       "A/B: persistent: only a root object can be persistent"},
       {"bad layer", R"({"objects":[{"name":"A","layer":40}]})", "A: layer: layer must be 0..31"},
   };
   ASSERT_EQ(Load(kGood), "");  // a good scene is running when the broken ones are tried
@@ -211,11 +214,16 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressThenSwitches) {
 }
 
 TEST_F(SceneFileTest, PersistentObjectsSurviveSceneChanges) {
-  ASSERT_EQ(Load(R"({"objects": [{"name": "Ads", "persistent": true}, {"name": "Local"}]})"), "");
+  // A template kept for copying is marked persistent too: it still goes with its scene.
+  Write("templates/Banner.json", R"({"name": "Banner", "persistent": true})");
+  ASSERT_EQ(Load(R"({"objects": [{"name": "Ads", "persistent": true}, {"name": "Local",
+      "components": [{"type": "Gauge", "needle": "template:Banner"}]}]})"),
+            "");
   Write("scenes/Next.json", R"({"objects": [{"name": "Fresh"}]})");
   ASSERT_TRUE(engine.LoadScene("Next"));
   EXPECT_NE(engine.Find("Ads"), nullptr);
   EXPECT_EQ(engine.Find("Local"), nullptr);
+  EXPECT_EQ(engine.FindByPath("__templates"), nullptr);
 }
 
 }  // namespace
