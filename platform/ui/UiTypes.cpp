@@ -130,20 +130,24 @@ void Button::RemoveAllListeners() {
 
 void Button::Click() {
   if (!interactable) return;
-  const auto bindings = onClick;  // a handler may change the list
+  // Everything the handlers need is copied first: a handler may change the lists,
+  // or remove the button itself (outside a frame that frees it at once), so
+  // nothing below reads the button again.
+  const auto bindings = onClick;
+  const auto ls = listeners_;
+  const std::string path = object().Path();
   for (const auto& b : bindings) {
     Component* c = b.target ? b.target->GetComponentByType(b.component) : nullptr;
     const TypeInfo* t = Registry().Find(b.component);
     const OperationInfo* op = t ? t->operation(b.operation) : nullptr;
     if (!c || !op) {
-      Log::Write("button \"" + object().Path() + "\": click target " + b.component + "." +
-                 b.operation + " is gone");
+      Log::Write("button \"" + path + "\": click target " + b.component + "." + b.operation +
+                 " is gone");
       continue;
     }
     std::string e = op->call(*c, b.argument);
-    if (!e.empty()) Log::Write("button \"" + object().Path() + "\": " + e);
+    if (!e.empty()) Log::Write("button \"" + path + "\": " + e);
   }
-  const auto ls = listeners_;
   for (const auto& [id, fn] : ls) fn();
 }
 

@@ -18,6 +18,7 @@ struct Counter : Component {
   int total = 0;
   void Add(int n) { total += n; }
   void Reset() { total = 0; }
+  void DropGo() { engine().Destroy(engine().Find("Go")); }
 };
 
 class ButtonTest : public ::testing::Test {
@@ -25,7 +26,11 @@ class ButtonTest : public ::testing::Test {
   void SetUp() override {
     Log::SetEcho(false);
     if (!Registry().Find("Button")) RegisterUiTypes(Registry());
-    Registry().Add<Counter>().Op("Add", &Counter::Add).Op("Reset", &Counter::Reset);
+    Registry()
+        .Add<Counter>()
+        .Op("Add", &Counter::Add)
+        .Op("Reset", &Counter::Reset)
+        .Op("DropGo", &Counter::DropGo);
     dir = std::filesystem::temp_directory_path() / ("yw_button_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     loader = std::make_unique<SceneFileLoader>(Registry(), dir.string());
@@ -71,6 +76,19 @@ TEST_F(ButtonTest, ClickArgumentsAreCheckedWhenTheSceneLoads) {
             "");
   engine.Find("Go")->GetComponent<Button>()->Click();
   EXPECT_EQ(engine.Find("Tally")->GetComponent<Counter>()->total, 7);
+}
+
+TEST_F(ButtonTest, AHandlerMayRemoveTheButtonItClicked) {
+  // Outside a frame (a click from the window or the runner) removal is immediate.
+  ASSERT_EQ(Load(R"({"target": "Tally", "call": "ButtonTestCounter.DropGo"},
+                   {"target": "Tally", "call": "ButtonTestCounter.Add", "arg": 2})"),
+            "");
+  auto* button = engine.Find("Go")->GetComponent<Button>();
+  Handle<SceneObject> go(&button->object());
+  button->AddListener([this] { engine.Find("Tally")->GetComponent<Counter>()->Add(10); });
+  button->Click();
+  EXPECT_FALSE(go);
+  EXPECT_EQ(engine.Find("Tally")->GetComponent<Counter>()->total, 12);
 }
 
 }  // namespace
