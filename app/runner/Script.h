@@ -13,7 +13,10 @@
 // A PATH is an object path ("Player/Camera"), a reference field of a
 // component ("Player:ControllItems.ButVzat"), "@Type" (the first object
 // carrying that component) or "#Tag" (the shown object with that tag nearest
-// the player). VALUE is JSON when it parses as JSON, otherwise a text.
+// the player). VALUE is JSON when it parses as JSON, otherwise a text; a
+// quoted word runs to its closing quote (\" inside it is a quote). K is a key
+// name: A-Z, 0-9, Space, Escape, Return, Tab, Up, Down, Left, Right, Shift,
+// Ctrl or Alt. N is a whole number of frames; S and TOL are not negative.
 #include <iosfwd>
 #include <string>
 #include <vector>
