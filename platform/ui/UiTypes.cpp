@@ -98,6 +98,7 @@ std::string FieldCodec<ClickBinding>::FromJson(ClickBinding& b, const Json& j,
     if (auto e = op->check(b.argument); !e.empty()) return "\"" + call + "\": " + e;
   auto e = FieldCodec<Handle<SceneObject>>::FromJson(b.target, j["target"], r);
   if (!e.empty()) return e;
+  if (!b.target) return "a click handler needs a \"target\" object";
   if (!b.target->GetComponentByType(b.component))
     return "object \"" + b.target->Path() + "\" has no " + b.component;
   return {};

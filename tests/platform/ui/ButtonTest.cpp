@@ -65,6 +65,7 @@ TEST_F(ButtonTest, ClickArgumentsAreCheckedWhenTheSceneLoads) {
        "expected an integer"},
       {R"({"target": "Tally", "call": "ButtonTestCounter.Add"})", "needs an \"arg\""},
       {R"({"target": "Tally", "call": "ButtonTestCounter.Reset", "arg": 2})", "takes no \"arg\""},
+      {R"({"target": null, "call": "ButtonTestCounter.Reset"})", "needs a \"target\" object"},
   };
   for (const auto& c : cases) {
     const std::string err = Load(c.handler);
