@@ -132,6 +132,7 @@ struct PhysicsWorld::Impl {
     ColliderGeometry geometry;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
+    uint64_t version = 0;                       // counts changes of shape or pose
   };
   enum class Report { Enter, Stay, Exit };
   // Overlaps keyed by (trigger order, other order): map order is report order.
@@ -141,6 +142,9 @@ struct PhysicsWorld::Impl {
     Entry* other = nullptr;
     uint64_t seenStep = 0;
     bool entered = false;
+    // Versions of both entries when the overlap was last tested: while
+    // neither has changed, the overlap still holds without a new test.
+    uint64_t triggerVersion = 0, otherVersion = 0;
   };
   struct Pending {
     Report kind;
@@ -183,6 +187,7 @@ struct PhysicsWorld::Impl {
     ColliderGeometry g = CurrentGeometry(e);
     const bool rebuild = !e.object || !SameShape(g, e.geometry) || trigger != e.trigger;
     if (!rebuild && SamePose(g, e.geometry)) return;
+    ++e.version;
     if (rebuild) {
       if (e.object) world.removeCollisionObject(e.object.get());
       e.object.reset();
@@ -420,10 +425,17 @@ void PhysicsWorld::Step(float) {
     if (Impl::SameOwner(*a, *b)) continue;
     // An object on its way out (removal requested this frame) touches nothing more.
     if (!StillAround(a->component->object()) || !StillAround(b->component->object())) continue;
-    if (!Impl::Overlap(*a, *b)) continue;
-    Impl::Pair& p = m.pairs[Impl::PairKey{a->order, b->order}];
+    const Impl::PairKey key{a->order, b->order};
+    auto known = m.pairs.find(key);
+    const bool unchanged = known != m.pairs.end() && known->second.trigger == a &&
+                           known->second.other == b && known->second.triggerVersion == a->version &&
+                           known->second.otherVersion == b->version;
+    if (!unchanged && !Impl::Overlap(*a, *b)) continue;
+    Impl::Pair& p = known != m.pairs.end() ? known->second : m.pairs[key];
     p.trigger = a;
     p.other = b;
+    p.triggerVersion = a->version;
+    p.otherVersion = b->version;
     p.seenStep = step;
   }
 
