@@ -451,6 +451,11 @@ void Engine::Clear() {
   DeleteRemoved();
   scheduler_.Clear();
   activeScene_.clear();
+  // Scene changes asked for before this must not bring a scene back afterwards.
+  requestedPrepared_.reset();
+  requestedScene_.clear();
+  for (auto& job : asyncJobs_) job->op->failed_ = job->op->done_ = true;
+  asyncJobs_.clear();  // waits for a reading still running
 }
 
 // --- Frame ---------------------------------------------------------------------

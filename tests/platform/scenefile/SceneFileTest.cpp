@@ -213,6 +213,19 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressThenSwitches) {
   EXPECT_EQ(engine.activeScene(), "Next");
 }
 
+TEST_F(SceneFileTest, ClearingTheEngineDropsSceneChangesStillToCome) {
+  ASSERT_EQ(Load(kGood), "");
+  Write("scenes/Next.json", R"({"objects": [{"name": "Fresh"}]})");
+  auto op = engine.LoadSceneAsync("Next");
+  engine.Clear();  // quitting while the next scene is read
+  EXPECT_TRUE(op->isDone());
+  EXPECT_TRUE(op->failed());
+  for (int i = 0; i < 5; ++i) engine.RunFrame(0.01f);
+  EXPECT_EQ(engine.Find("Fresh"), nullptr);
+  EXPECT_EQ(engine.activeScene(), "");
+  EXPECT_EQ(engine.objectCount(), 0u);
+}
+
 TEST_F(SceneFileTest, PersistentObjectsSurviveSceneChanges) {
   // A template kept for copying is marked persistent too: it still goes with its scene.
   Write("templates/Banner.json", R"({"name": "Banner", "persistent": true})");
