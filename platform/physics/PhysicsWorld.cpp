@@ -61,6 +61,20 @@ float SmallMargin(float thinnest) {
   return glm::clamp(thinnest * 0.25f, 1e-6f, 1e-4f);
 }
 
+// Sizes and places Bullet can work with: finite, no more than 10 km across
+// and within 1000 km of the origin. Anything else (a typo in a scene, a
+// runaway script) would corrupt the broadphase, so it takes no part.
+constexpr float kMaxExtent = 1e4f, kMaxDistance = 1e6f;
+
+bool Usable(const ColliderGeometry& g) {
+  const Vec3 size = glm::max(g.halfExtents, Vec3(g.radius, g.height, 0));
+  const bool turnFinite = std::isfinite(g.rotation.x) && std::isfinite(g.rotation.y) &&
+                          std::isfinite(g.rotation.z) && std::isfinite(g.rotation.w);
+  return Finite(g.position) && Finite(size) && turnFinite &&
+         glm::all(glm::lessThanEqual(glm::abs(g.position), Vec3(kMaxDistance))) &&
+         glm::all(glm::lessThanEqual(size, Vec3(kMaxExtent)));
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
   switch (g.kind) {
     case ColliderGeometry::None:
@@ -133,6 +147,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
     uint64_t version = 0;                       // counts changes of shape or pose
+    bool refused = false;                       // geometry out of bounds (logged once)
   };
   enum class Report { Enter, Stay, Exit };
   // Overlaps keyed by (trigger order, other order): map order is report order.
@@ -185,6 +200,19 @@ struct PhysicsWorld::Impl {
   void Sync(Entry& e) {
     const bool trigger = e.collider ? e.collider->isTrigger : false;
     ColliderGeometry g = CurrentGeometry(e);
+    if (g.kind != ColliderGeometry::None && !Usable(g)) {
+      if (!e.refused)
+        Log::Error("physics: " + e.component->object().Path() +
+                   ": collider size or place out of bounds; it takes no part until mended");
+      e.refused = true;
+      if (e.object) world.removeCollisionObject(e.object.get());
+      e.object.reset();
+      e.shape.reset();
+      e.geometry = ColliderGeometry{};
+      ++e.version;
+      return;
+    }
+    e.refused = false;
     const bool rebuild = !e.object || !SameShape(g, e.geometry) || trigger != e.trigger;
     if (!rebuild && SamePose(g, e.geometry)) return;
     ++e.version;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/SceneObject.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Shape.h"
@@ -204,6 +206,45 @@ TEST(RaycastWorldCreatedLate, PicksUpCollidersAlreadyShown) {
   PhysicsWorld world(engine);
   RaycastHit hit;
   EXPECT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+}
+
+}  // namespace
+}  // namespace yw::test
+
+namespace yw::test {
+namespace {
+
+// Sizes and places Bullet cannot hold (huge, infinite, not a number) keep the
+// collider out of the world with one log line; mending the value brings it back.
+TEST_F(RaycastTest, CollidersOutOfBoundsTakeNoPartUntilMended) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Vec3 size, pos;
+  };
+  const Case cases[] = {
+      {"huge size", {1.8e19f, 2, 2}, {0, 0, 5}},
+      {"infinite size", {inf, 2, 2}, {0, 0, 5}},
+      {"size not a number", {nan, 2, 2}, {0, 0, 5}},
+      {"far away", {2, 2, 2}, {0, 0, 5e7f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Log::ClearHistory();
+    BoxCollider* bad = Box("Bad", k.pos, k.size);
+    Frames(2);
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_TRUE(Log::Contains("Bad: collider size or place out of bounds"));
+    bad->size = {2, 2, 2};
+    bad->object().SetPosition({0, 0, 5});
+    Frames(2);
+    ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
+    EXPECT_EQ(hit.collider, bad);
+    engine.Destroy(&bad->object());
+    Frames(1);
+  }
 }
 
 }  // namespace
