@@ -17,9 +17,10 @@ TEST_F(CleaningTest, DestroysRemovesItsObjectInTheFirstStepOfAnOverlapWithHouse5
   Frames(3);
   EXPECT_FALSE(prop->removed());  // overlapping the shed does nothing
 
+  const Handle<SceneObject> propHandle(prop);
   house->SetPosition(Vec3(-0.5f, 0, 0));
   Frames(1);
-  EXPECT_TRUE(prop->removed());
+  EXPECT_FALSE(propHandle);  // removed
   EXPECT_FALSE(shed->removed());
   EXPECT_FALSE(house->removed());
 }

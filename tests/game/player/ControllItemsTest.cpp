@@ -361,11 +361,12 @@ TEST_F(ControllItemsTest, TiredPlayerCanOnlyPutTheRakeOrScissorsBack) {
 TEST_F(ControllItemsTest, BagGoesIntoTheTruckForTwoOrIsDroppedAsANewLooseBag) {
   StartEmptyHanded();
   Aim(looseBag);
+  const Handle<SceneObject> taken(looseBag);
   Frame({"F"});
   EXPECT_EQ(c->InHands, "Meshok");
   EXPECT_TRUE(Shown(c->Meshok));
   EXPECT_TRUE(Shown(c->ButOtpus));
-  EXPECT_TRUE(looseBag->removed());
+  EXPECT_FALSE(taken);  // the loose bag is gone
   EXPECT_TRUE(PageOpened(7));
   Frame();
   EXPECT_EQ(fpc->jumpForce, 0.0f);

@@ -24,11 +24,13 @@ class PlayerHandleTest : public ::testing::Test {
 
 TEST_F(PlayerHandleTest, ASecondPlayerInTheSceneRemovesItself) {
   SceneObject* first = MakePlayer("Player");
-  SceneObject* second = MakePlayer("Player2");
+  // Made outside a frame, the second one is removed (and freed) at once: only
+  // look it up by name, never through the pointer.
+  MakePlayer("Player2");
   engine.RunFrame(0.02f);
   EXPECT_EQ(&Player::Instance(), first->GetComponent<Player>());
   EXPECT_FALSE(first->removed());
-  EXPECT_TRUE(second->removed());
+  EXPECT_EQ(engine.Find("Player2"), nullptr);
 }
 
 TEST_F(PlayerHandleTest, TheHandleSwitchesOnlyTheCameraLook) {
