@@ -148,11 +148,16 @@ int RunnerMain(int argc, char** argv) {
     std::cerr << error << "\n" << kUsage;
     return 2;
   }
+  if (a.headless && !a.screenshot.empty()) {
+    std::cerr << "--screenshot needs the window; leave out --headless\n" << kUsage;
+    return 2;
+  }
   if (a.headless) return RunHeadless(a);
 #if YW_HAVE_WINDOW
   WindowOptions w;
   w.scene = a.session.scene;
   w.storePath = a.session.storePath;
+  w.assetsDir = a.session.assetsDir;
   w.newStore = a.session.newStore;
   w.seed = a.session.seed;
   w.screenshot = a.screenshot;

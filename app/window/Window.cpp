@@ -50,6 +50,7 @@ class WindowGame {
     SessionOptions s;
     s.scene = o.scene;
     s.storePath = o.storePath;
+    if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
     s.newStore = o.newStore;
     s.seed = o.seed;
     session_ = std::make_unique<GameSession>(s);

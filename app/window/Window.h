@@ -8,6 +8,7 @@ namespace yw {
 struct WindowOptions {
   std::string scene = "GameScene";
   std::string storePath;
+  std::string assetsDir;  // empty: the build's assets folder
   bool newStore = false;
   uint64_t seed = 1;
   std::string screenshot;
