@@ -60,6 +60,9 @@ void Scrollbar::Register(TypeRegistry& r) {
       .Inherit("Widget")
       .Field("value", &Scrollbar::value)
       .Field("size", &Scrollbar::barSize)
+      // "size" is the handle's share of the track, as scrollbars name it, so
+      // the track's own rectangle size goes under another name.
+      .Field("trackSize", static_cast<Vec2 Scrollbar::*>(&Widget::size))
       .Field("vertical", &Scrollbar::vertical)
       .Field("color", &Scrollbar::color)
       .Field("handleColor", &Scrollbar::handleColor);
