@@ -127,7 +127,8 @@ class Engine {
   // Brings a staged tree into the world: hooks fire for its active components.
   void Place(SceneObject* root);
   // Removes the object and its children at the end of the frame (at once when
-  // no frame is running). Handles read none from this moment.
+  // no frame or scene placement is running). Handles read none once the
+  // removal takes effect; a raw pointer must not be used after that.
   void Destroy(SceneObject* object);
   void Destroy(Component* component);
   // Copies a tree with its components; references inside it are remapped.
