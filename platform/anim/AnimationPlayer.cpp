@@ -78,6 +78,14 @@ void AnimationPlayer::Register(TypeRegistry& r) {
       .Op("PlayClip",
           static_cast<void (AnimationPlayer::*)(const std::string&)>(&AnimationPlayer::Play))
       .Op("Stop", &AnimationPlayer::Stop)
+      .Property<std::vector<AnimParameter>>(
+          "parameters", [](const AnimationPlayer& a) { return a.params_.list(); },
+          [](AnimationPlayer& a, const std::vector<AnimParameter>& v) { a.params_.Declare(v); })
+      .Op("SetFloat", &AnimationPlayer::SetFloat)
+      .Op("SetInteger", &AnimationPlayer::SetInteger)
+      .Op("SetBool", &AnimationPlayer::SetBool)
+      .Op("SetTrigger", &AnimationPlayer::SetTrigger)
+      .Op("ResetTrigger", &AnimationPlayer::ResetTrigger)
       .Validate([](const AnimationPlayer& a) {
         return !a.clip.empty() && !a.FindClip(a.clip) ? "clip: no clip named \"" + a.clip + "\""
                                                       : std::string();

@@ -8,8 +8,13 @@
 // "path" is below the player's object ("" or "." for the object itself);
 // "property" is "position", "rotation" (Euler degrees) or "scale"; keys are
 // [time, x, y, z], interpolated linearly.
+//
+// The player also keeps animation parameters (see AnimationParameters.h),
+// declared in the scene file under "parameters" and set by game code with
+// SetFloat, SetInteger, SetBool and SetTrigger (also callable by name).
 #include <array>
 
+#include "platform/anim/AnimationParameters.h"
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -53,11 +58,24 @@ class AnimationPlayer : public Component {
   float playTime() const { return t_; }
   const AnimationClip* FindClip(const std::string& name) const;
 
+  // Parameters.
+  AnimationParameters& parameters() { return params_; }
+  const AnimationParameters& parameters() const { return params_; }
+  void SetFloat(const std::string& name, float v) { params_.SetFloat(name, v, &object()); }
+  void SetInteger(const std::string& name, int v) { params_.SetInteger(name, v, &object()); }
+  void SetBool(const std::string& name, bool v) { params_.SetBool(name, v, &object()); }
+  void SetTrigger(const std::string& name) { params_.SetTrigger(name, &object()); }
+  void ResetTrigger(const std::string& name) { params_.ResetTrigger(name, &object()); }
+  float GetFloat(const std::string& name) const { return params_.GetFloat(name, &object()); }
+  int GetInteger(const std::string& name) const { return params_.GetInteger(name, &object()); }
+  bool GetBool(const std::string& name) const { return params_.GetBool(name, &object()); }
+
   void Start() override;
   void Update() override;
 
  private:
   void Apply(const AnimationClip& c, float t);
+  AnimationParameters params_;
   bool playing_ = false;
   float t_ = 0;
 };
