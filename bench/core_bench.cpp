@@ -45,11 +45,12 @@ BENCHMARK(BM_FrameTenThousandTaggedObjects)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadGameScene(benchmark::State& state) {
   Log::SetEcho(false);
-  RegisterAllTypes(Registry());
-  SceneFileLoader loader(Registry(), YW_ASSETS_DIR);
+  SceneFileLoader loader(YW_ASSETS_DIR);
   for (auto _ : state) {
+    state.PauseTiming();  // each engine has its registry: filling it is not the load
     Engine engine;
-    engine.SetComponentTypes(&Registry());
+    RegisterAllTypes(engine.registry());
+    state.ResumeTiming();
     engine.SetSceneLoader(&loader);
     if (!engine.LoadScene("GameScene")) {
       state.SkipWithError("GameScene did not load");

@@ -3,6 +3,7 @@
 
 namespace yw {
 // Registers every platform and game component type, platform first (game
-// types may inherit platform ones). Safe to call more than once.
-void RegisterAllTypes(TypeRegistry& r = Registry());
+// types may inherit platform ones), into an engine's registry once; a second
+// call reports every type as registered twice (see TypeRegistry::errors).
+void RegisterAllTypes(TypeRegistry& r);
 }  // namespace yw

@@ -9,6 +9,7 @@
 #include "platform/physics/FirstPersonController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scenefile/SceneFile.h"
+#include "platform/scenefile/TypeRegistry.h"
 #include "platform/store/SettingsStore.h"
 
 #ifndef YW_ASSETS_DIR
@@ -22,11 +23,6 @@ namespace fs = std::filesystem;
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
   if (options_.assetsDir.empty()) options_.assetsDir = YW_ASSETS_DIR;
   if (options_.storePath.empty()) options_.storePath = SettingsStore::DefaultPath();
-  static bool registered = false;
-  if (!registered) {
-    RegisterAllTypes(Registry());
-    registered = true;
-  }
 }
 
 GameSession::~GameSession() {
@@ -35,9 +31,9 @@ GameSession::~GameSession() {
 
 void GameSession::Build() {
   store_ = std::make_unique<SettingsStore>();
-  loader_ = std::make_unique<SceneFileLoader>(Registry(), options_.assetsDir);
+  loader_ = std::make_unique<SceneFileLoader>(options_.assetsDir);
   engine_ = std::make_unique<Engine>();
-  engine_->SetComponentTypes(&Registry());
+  RegisterAllTypes(engine_->registry());
   engine_->SetSceneLoader(loader_.get());
   engine_->SetStore(store_.get());
   engine_->random().Seed(options_.seed);
@@ -61,6 +57,11 @@ bool GameSession::Start(std::string& error) {
     options_.newStore = false;  // a restart keeps what this run stored
   }
   Build();
+  if (const auto& errors = engine_->registry().errors(); !errors.empty()) {
+    error = "component registration failed: " + errors.front();
+    if (errors.size() > 1) error += " (and " + std::to_string(errors.size() - 1) + " more)";
+    return false;
+  }
   store_->Open(options_.storePath);
   if (!engine_->LoadScene(options_.scene)) {
     error = "scene \"" + options_.scene + "\" could not be loaded (see the log above)";

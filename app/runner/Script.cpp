@@ -97,7 +97,7 @@ bool SplitTypeMember(const std::string& s, std::string& type, std::string& membe
 }
 
 // Checks the shape of a line before anything runs.
-std::string CheckLine(const ScriptLine& l) {
+std::string CheckLine(const ScriptLine& l, const TypeRegistry& reg) {
   const auto& w = l.words;
   const std::string& c = w[0];
   auto need = [&](size_t min, size_t max) -> std::string {
@@ -156,14 +156,14 @@ std::string CheckLine(const ScriptLine& l) {
     std::string t, m;
     if (w.size() < 3) return "\"call\" needs PATH Type.Operation [ARG]";
     if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.Operation";
-    const TypeInfo* ti = Registry().Find(t);
+    const TypeInfo* ti = reg.Find(t);
     if (!ti) return "unknown component type \"" + t + "\"";
     if (!ti->operation(m)) return "\"" + t + "\" has no operation \"" + m + "\"";
   } else if (c == "set") {
     std::string t, m;
     if (w.size() < 4) return "\"set\" needs PATH Type.field VALUE";
     if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.field";
-    const TypeInfo* ti = Registry().Find(t);
+    const TypeInfo* ti = reg.Find(t);
     if (!ti) return "unknown component type \"" + t + "\"";
     if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
   } else if (c == "expect") {
@@ -180,7 +180,7 @@ std::string CheckLine(const ScriptLine& l) {
       std::string t, m;
       if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
       if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.field";
-      const TypeInfo* ti = Registry().Find(t);
+      const TypeInfo* ti = reg.Find(t);
       if (!ti) return "unknown component type \"" + t + "\"";
       if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
       e = tolerance();
@@ -199,13 +199,15 @@ std::string CheckLine(const ScriptLine& l) {
 
 class ScriptResolver : public RefResolver {
  public:
-  explicit ScriptResolver(const ScriptPlayer& p) : p_(p) {}
+  ScriptResolver(const ScriptPlayer& p, const TypeRegistry& reg) : p_(p), reg_(reg) {}
+  const TypeRegistry* registry() const override { return &reg_; }
   SceneObject* ResolveObject(const std::string& path, std::string& error) const override {
     return p_.Resolve(path, error);
   }
 
  private:
   const ScriptPlayer& p_;
+  const TypeRegistry& reg_;
 };
 
 }  // namespace
@@ -260,7 +262,7 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
     }
     ScriptLine l{n, s, SplitWords(s)};
     if (l.words.empty()) continue;
-    const std::string e = CheckLine(l);
+    const std::string e = CheckLine(l, session_.engine().registry());
     if (!e.empty()) {
       error = "line " + std::to_string(n) + ": " + e;
       return false;
@@ -287,7 +289,7 @@ SceneObject* ScriptPlayer::Resolve(const std::string& path, std::string& error) 
       return nullptr;
     }
     Component* c = o->GetComponentByType(type);
-    const TypeInfo* t = Registry().Find(type);
+    const TypeInfo* t = session_.engine().registry().Find(type);
     const FieldInfo* f = t ? t->field(field) : nullptr;
     if (!c || !f) {
       error = "\"" + path + "\": no field " + type + "." + field + " on " + o->Path();
@@ -449,15 +451,13 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
     SplitTypeMember(w[2], type, member);
     Component* comp = o->GetComponentByType(type);
     if (!comp) return Broken(l, "\"" + o->Path() + "\" has no " + type);
-    const TypeInfo* t = Registry().Find(type);
+    const TypeRegistry& reg = e.registry();
     const std::string rest = RestAfter(l.text, 3);
     if (c == "call") {
-      const OperationInfo* op = t->operation(member);
-      if (op->argCount > 0 && rest.empty()) return Broken(l, member + " needs an argument");
-      err = op->call(*comp, rest.empty() ? Json() : ParseValue(rest));
+      err = reg.Call(*comp, member, rest.empty() ? Json() : ParseValue(rest));
     } else {
-      ScriptResolver resolver(*this);
-      err = t->field(member)->set(*comp, ParseValue(rest), resolver);
+      ScriptResolver resolver(*this, reg);
+      err = reg.Find(type)->field(member)->set(*comp, ParseValue(rest), resolver);
     }
     if (!err.empty()) return Broken(l, err);
     return Result::Next;
@@ -560,7 +560,7 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
     SplitTypeMember(w[2], type, member);
     Component* comp = o->GetComponentByType(type);
     if (!comp) return Failed(l, "\"" + o->Path() + "\" has no " + type);
-    actual = Registry().Find(type)->field(member)->get(*comp);
+    actual = session_.engine().registry().Find(type)->field(member)->get(*comp);
   }
   if (!Compare(actual, w[3], expected, tol)) return Failed(l, "actual value: " + actual.dump());
   return Result::Next;
@@ -575,7 +575,7 @@ Json ScriptPlayer::ObjectReport(SceneObject* o) const {
   Json comps = Json::object();
   for (const auto& c : o->components()) {
     if (c->removed()) continue;
-    const TypeInfo* t = Registry().Find(c->typeName());
+    const TypeInfo* t = session_.engine().registry().Find(c->typeName());
     if (!t) continue;
     Json f = Json::object();
     for (const auto& fi : t->fields) f[fi.name] = fi.get(*c);

@@ -586,20 +586,12 @@ void ControllItems::OpenPrompt(int num) {
 
 void ControllItems::CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,
                                const std::string& op) {
-  Component* target = on ? on->GetComponentByType(type) : nullptr;
-  if (!target) {
+  if (!on || !on->GetComponentByType(type)) {
     Log::Write(type + "." + op + " not called: " +
                (on ? onWhat + " has no " + type : onWhat + " is not in the scene"));
     return;
   }
-  const auto* reg = dynamic_cast<const TypeRegistry*>(engine().componentTypes());
-  const TypeInfo* info = (reg ? reg : &Registry())->Find(type);
-  const OperationInfo* call = info ? info->operation(op) : nullptr;
-  if (!call) {
-    Log::Write(type + "." + op + " not called: " + type + " has no operation " + op);
-    return;
-  }
-  const std::string err = call->call(*target, Json());
+  const std::string err = engine().registry().Call(on, type, op);
   if (!err.empty()) Log::Write(type + "." + op + " failed: " + err);
 }
 

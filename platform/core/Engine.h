@@ -28,6 +28,7 @@
 namespace yw {
 
 class SettingsStore;
+class TypeRegistry;
 
 // Steps the physics world; implemented by platform/physics.
 class PhysicsSystem {
@@ -104,8 +105,11 @@ class Engine {
   PhysicsSystem* physics() const { return physics_; }
   void SetStore(SettingsStore* s) { store_ = s; }
   SettingsStore* store() const { return store_; }
-  void SetComponentTypes(const ComponentTypes* t) { types_ = t; }
-  const ComponentTypes* componentTypes() const { return types_; }
+  // The component registry of this engine (created empty on first use; the
+  // game fills it with RegisterAllTypes). Defined with the registry, in
+  // platform/scenefile.
+  TypeRegistry& registry();
+  const TypeRegistry& registry() const;
   // Called at step 7 of every frame, in the order added.
   void AddFrameEndListener(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
   bool inFrame() const { return inFrame_; }
@@ -219,7 +223,7 @@ class Engine {
   Scheduler scheduler_;
   PhysicsSystem* physics_ = nullptr;
   SettingsStore* store_ = nullptr;
-  const ComponentTypes* types_ = nullptr;
+  mutable std::unique_ptr<ComponentTypes> types_;  // the registry, once asked for
   const SceneLoader* loader_ = nullptr;
   std::unordered_map<std::string, void*> services_;
   std::vector<std::function<void()>> frameEnd_;

@@ -6,7 +6,7 @@ namespace yw {
 
 void BoxCollider::Register(TypeRegistry& r) {
   if (!r.Find(Collider::kTypeName)) Collider::Register(r);
-  r.Add<BoxCollider>().Inherit(Collider::kTypeName).Field("size", &BoxCollider::size);
+  r.Add<BoxCollider>().Inherit<Collider>().Field("size", &BoxCollider::size);
 }
 
 ColliderGeometry BoxCollider::Geometry() const {

@@ -7,7 +7,7 @@ namespace yw {
 void CapsuleCollider::Register(TypeRegistry& r) {
   if (!r.Find(Collider::kTypeName)) Collider::Register(r);
   r.Add<CapsuleCollider>()
-      .Inherit(Collider::kTypeName)
+      .Inherit<Collider>()
       .Field("radius", &CapsuleCollider::radius)
       .Field("height", &CapsuleCollider::height)
       .Field("direction", &CapsuleCollider::direction)

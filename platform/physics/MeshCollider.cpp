@@ -8,7 +8,7 @@ namespace yw {
 
 void MeshCollider::Register(TypeRegistry& r) {
   if (!r.Find(Collider::kTypeName)) Collider::Register(r);
-  r.Add<MeshCollider>().Inherit(Collider::kTypeName);
+  r.Add<MeshCollider>().Inherit<Collider>();
 }
 
 ColliderGeometry MeshCollider::Geometry() const {

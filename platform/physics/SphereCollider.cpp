@@ -7,7 +7,7 @@ namespace yw {
 void SphereCollider::Register(TypeRegistry& r) {
   if (!r.Find(Collider::kTypeName)) Collider::Register(r);
   r.Add<SphereCollider>()
-      .Inherit(Collider::kTypeName)
+      .Inherit<Collider>()
       .Field("radius", &SphereCollider::radius)
       .Validate([](const SphereCollider& c) {
         return c.radius < 0 ? std::string("radius: must not be negative") : std::string();

@@ -17,11 +17,15 @@ namespace yw {
 using Json = nlohmann::json;
 
 // Resolves object paths while a scene loads, or for the runner.
+class TypeRegistry;
 class RefResolver {
  public:
   virtual ~RefResolver() = default;
   // The object a reference text names, or null (error says why).
   virtual SceneObject* ResolveObject(const std::string& path, std::string& error) const = 0;
+  // The registry values may name types and operations of (click handlers);
+  // null where none is at hand.
+  virtual const TypeRegistry* registry() const { return nullptr; }
 };
 
 // Path text of an object for reports; null for none.

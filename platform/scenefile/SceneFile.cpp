@@ -110,6 +110,7 @@ class Builder : public RefResolver {
     return true;
   }
 
+  const TypeRegistry* registry() const override { return &reg_; }
   SceneObject* ResolveObject(const std::string& path, std::string& error) const override {
     if (path.rfind("template:", 0) == 0) {
       auto* self = const_cast<Builder*>(this);
@@ -393,8 +394,7 @@ class Builder : public RefResolver {
 
 }  // namespace
 
-SceneFileLoader::SceneFileLoader(const TypeRegistry& registry, std::string assetsDir)
-    : registry_(registry), assets_(std::move(assetsDir)) {}
+SceneFileLoader::SceneFileLoader(std::string assetsDir) : assets_(std::move(assetsDir)) {}
 
 std::string SceneFileLoader::ScenePath(const std::string& name) const {
   if (name.size() > 5 && name.substr(name.size() - 5) == ".json") return name;
@@ -425,7 +425,7 @@ std::shared_ptr<PreparedScene> SceneFileLoader::Prepare(const std::string& name,
 bool SceneFileLoader::Build(Engine& engine, PreparedScene& scene, std::vector<SceneObject*>& roots,
                             std::string& error) const {
   auto& p = static_cast<PreparedSceneFile&>(scene);
-  Builder b(engine, registry_, assets_, p.file, p.doc);
+  Builder b(engine, engine.registry(), assets_, p.file, p.doc);
   return b.Run(roots, error);
 }
 

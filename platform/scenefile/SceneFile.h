@@ -31,7 +31,8 @@ constexpr int kMaxNesting = 64;  // JSON nesting levels a scene or template may 
 
 class SceneFileLoader : public SceneLoader {
  public:
-  SceneFileLoader(const TypeRegistry& registry, std::string assetsDir);
+  // Components are made and set through the building engine's registry.
+  explicit SceneFileLoader(std::string assetsDir);
 
   std::shared_ptr<PreparedScene> Prepare(const std::string& name,
                                          std::string& error) const override;
@@ -43,7 +44,6 @@ class SceneFileLoader : public SceneLoader {
   const std::string& assetsDir() const { return assets_; }
 
  private:
-  const TypeRegistry& registry_;
   std::string assets_;
 };
 

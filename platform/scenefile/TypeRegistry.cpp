@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/core/Log.h"
+
 namespace yw {
 
 Json ObjectRefJson(const SceneObject* o) {
@@ -81,9 +83,39 @@ void TypeRegistry::CopyFields(const Component& from, Component& to, const CloneM
   for (const auto& f : t->fields) f.copy(from, to, map);
 }
 
-TypeRegistry& Registry() {
-  static TypeRegistry r;
-  return r;
+void TypeRegistry::Fail(std::string error) {
+  Log::Error("registration: " + error);
+  errors_.push_back(std::move(error));
+}
+
+std::string TypeRegistry::Call(Component& target, const std::string& op, const Json& arg) const {
+  const std::string& type = target.typeName();
+  const TypeInfo* info = Find(type);
+  const OperationInfo* call = info ? info->operation(op) : nullptr;
+  if (!call) return type + " has no operation " + op;
+  if (call->argCount > 0 && arg.is_null()) return type + "." + op + " needs an argument";
+  return call->call(target, arg);
+}
+
+std::string TypeRegistry::Call(SceneObject* object, const std::string& type, const std::string& op,
+                               const Json& arg) const {
+  if (!object) return "no object to call " + type + "." + op + " on";
+  Component* target = object->GetComponentByType(type);
+  if (!target) return "\"" + object->Path() + "\" has no " + type;
+  return Call(*target, op, arg);
+}
+
+// The engine's registry lives here rather than in the engine's own layer,
+// which only knows it as the ComponentTypes that creates and copies
+// components: whoever asks for the registry uses this layer anyway.
+const TypeRegistry& Engine::registry() const {
+  if (!types_) types_ = std::make_unique<TypeRegistry>();
+  return static_cast<const TypeRegistry&>(*types_);
+}
+
+TypeRegistry& Engine::registry() {
+  if (!types_) types_ = std::make_unique<TypeRegistry>();
+  return static_cast<TypeRegistry&>(*types_);
 }
 
 }  // namespace yw

@@ -1,19 +1,29 @@
 #pragma once
-// The component registry. Each component type registers its factory, its
-// fields and its callable operations once; scene loading, template copies,
-// the runner's set/expect/call/report and button click handlers all read it.
+// The component registry, one per engine (engine.registry()). Each component
+// type registers its factory, its fields and its callable operations once;
+// scene loading, template copies, the runner's set/expect/call/report, button
+// click handlers and the game's own calls by name all read it.
 //
 //   void SleepPlayer::Register(TypeRegistry& r) {
 //     r.Add<SleepPlayer>()
+//         .Inherit<Widget>()                      // only for a registered base
 //         .Field("Score", &SleepPlayer::Score)
 //         .Field("TextLevel", &SleepPlayer::TextLevel, Required)
 //         .Op("SetNumLevel", &SleepPlayer::SetNumLevel)
 //         .Validate([](const SleepPlayer& s) { return std::string(); });
 //   }
+//
+// Calling by name goes through Call only:
+//   engine().registry().Call(object, "SaveAndLoadGame", "OnSaveGame");
+//
+// A type registered twice or inheriting a base not registered before it is a
+// registration error: it is logged at once and errors() keeps it, so the game
+// refuses to start (GameSession::Start) instead of running half-registered.
 #include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -129,8 +139,14 @@ class TypeBuilder {
     return *this;
   }
 
-  // Everything registered for a base class (fields, operations, checks).
-  TypeBuilder& Inherit(const std::string& baseType);
+  // Everything registered for the base class (fields, operations, checks).
+  // The base must be registered first; otherwise a registration error.
+  template <class Base>
+  TypeBuilder& Inherit() {
+    static_assert(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>,
+                  "Inherit<Base>: Base must be a base class of the registered type");
+    return InheritFrom(Base::kTypeName);
+  }
 
   TypeBuilder& Validate(std::function<std::string(const T&)> check) {
     info_.validators.push_back(
@@ -168,6 +184,7 @@ class TypeBuilder {
     return {};
   }
   static const RefResolver& NullResolver();
+  TypeBuilder& InheritFrom(const std::string& baseType);
   void Replace(FieldInfo f) {
     for (auto& x : info_.fields)
       if (x.name == f.name) {
@@ -182,31 +199,55 @@ class TypeBuilder {
 
 class TypeRegistry : public ComponentTypes {
  public:
-  // Registers T under T::kTypeName (or `name` when given).
+  // Registers T under T::kTypeName (or `name` when given). A name taken
+  // already is a registration error; the first registration stays.
   template <class T>
   TypeBuilder<T> Add(const std::string& name = T::kTypeName) {
-    auto& info = types_[name];
-    info.name = name;
-    info.create = [] { return std::make_unique<T>(); };
-    return TypeBuilder<T>(*this, info);
+    static_assert(std::is_base_of_v<Component, T>, "Add<T>: T must be a Component");
+    auto [it, fresh] = types_.try_emplace(name);
+    if (!fresh) {
+      Fail("component type \"" + name + "\" is registered twice");
+      scratch_ = TypeInfo();
+      scratch_.name = name;
+      return TypeBuilder<T>(*this, scratch_);
+    }
+    it->second.name = name;
+    it->second.create = [] { return std::make_unique<T>(); };
+    return TypeBuilder<T>(*this, it->second);
   }
   const TypeInfo* Find(const std::string& name) const;
   std::vector<std::string> TypeNames() const;
+  // Registration errors so far (twice-registered names, missing bases).
+  const std::vector<std::string>& errors() const { return errors_; }
+
+  // Calls operation `op` of the component's registered type with `arg` (a
+  // value, an array for several, null for none): "" or what went wrong.
+  std::string Call(Component& target, const std::string& op, const Json& arg = Json()) const;
+  // The first component of `type` on `object`, then Call. Errors name the type,
+  // the operation and what was missing (no object, no such component).
+  std::string Call(SceneObject* object, const std::string& type, const std::string& op,
+                   const Json& arg = Json()) const;
 
   std::unique_ptr<Component> Create(const std::string& typeName) const override;
   void CopyFields(const Component& from, Component& to, const CloneMap& map) const override;
 
  private:
+  template <class T>
+  friend class TypeBuilder;
+  void Fail(std::string error);
   std::unordered_map<std::string, TypeInfo> types_;
+  std::vector<std::string> errors_;
+  TypeInfo scratch_;  // what a refused registration writes into
 };
 
-// The registry every module registers into (filled by RegisterAllTypes).
-TypeRegistry& Registry();
-
 template <class T>
-TypeBuilder<T>& TypeBuilder<T>::Inherit(const std::string& baseType) {
+TypeBuilder<T>& TypeBuilder<T>::InheritFrom(const std::string& baseType) {
   const TypeInfo* base = reg_.Find(baseType);
-  if (!base) return *this;
+  if (!base) {
+    reg_.Fail("component type \"" + info_.name + "\" inherits \"" + baseType +
+              "\", which is not registered before it");
+    return *this;
+  }
   for (const auto& f : base->fields) Replace(f);
   for (const auto& o : base->operations) info_.operations.push_back(o);
   for (const auto& v : base->validators) info_.validators.push_back(v);

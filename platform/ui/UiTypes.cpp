@@ -17,7 +17,7 @@ void Widget::Register(TypeRegistry& r) {
 
 void Text::Register(TypeRegistry& r) {
   r.Add<Text>()
-      .Inherit("Widget")
+      .Inherit<Widget>()
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
@@ -26,7 +26,7 @@ void Text::Register(TypeRegistry& r) {
 
 void Image::Register(TypeRegistry& r) {
   r.Add<Image>()
-      .Inherit("Widget")
+      .Inherit<Widget>()
       .Field("color", &Image::color)
       .Field("sprite", &Image::sprite)
       .Field("cornerRadius", &Image::cornerRadius);
@@ -34,7 +34,7 @@ void Image::Register(TypeRegistry& r) {
 
 void FillImage::Register(TypeRegistry& r) {
   r.Add<FillImage>()
-      .Inherit("Image")
+      .Inherit<Image>()
       .Field("fillAmount", &FillImage::fillAmount)
       .Field("fillMethod", &FillImage::fillMethod)
       .Field("backColor", &FillImage::backColor)
@@ -46,7 +46,7 @@ void FillImage::Register(TypeRegistry& r) {
 
 void Button::Register(TypeRegistry& r) {
   r.Add<Button>()
-      .Inherit("Image")
+      .Inherit<Image>()
       .Field("label", &Button::label)
       .Field("fontSize", &Button::fontSize)
       .Field("labelColor", &Button::labelColor)
@@ -57,7 +57,7 @@ void Button::Register(TypeRegistry& r) {
 
 void Scrollbar::Register(TypeRegistry& r) {
   r.Add<Scrollbar>()
-      .Inherit("Widget")
+      .Inherit<Widget>()
       .Field("value", &Scrollbar::value)
       .Field("size", &Scrollbar::barSize)
       // "size" is the handle's share of the track, as scrollbars name it, so
@@ -88,7 +88,9 @@ std::string FieldCodec<ClickBinding>::FromJson(ClickBinding& b, const Json& j,
   if (dot == std::string::npos) return "\"call\" must be \"Type.Operation\", got \"" + call + "\"";
   b.component = call.substr(0, dot);
   b.operation = call.substr(dot + 1);
-  const TypeInfo* t = Registry().Find(b.component);
+  const TypeRegistry* reg = r.registry();
+  if (!reg) return "a click handler cannot be read here: no component registry to check it against";
+  const TypeInfo* t = reg->Find(b.component);
   if (!t) return "unknown component type \"" + b.component + "\" in click handler";
   const OperationInfo* op = t->operation(b.operation);
   if (!op) return "\"" + b.component + "\" has no operation \"" + b.operation + "\"";
@@ -140,16 +142,14 @@ void Button::Click() {
   const auto bindings = onClick;
   const auto ls = listeners_;
   const std::string path = object().Path();
+  const TypeRegistry& reg = engine().registry();
   for (const auto& b : bindings) {
-    Component* c = b.target ? b.target->GetComponentByType(b.component) : nullptr;
-    const TypeInfo* t = Registry().Find(b.component);
-    const OperationInfo* op = t ? t->operation(b.operation) : nullptr;
-    if (!c || !op) {
+    if (!b.target || !b.target->GetComponentByType(b.component)) {
       Log::Write("button \"" + path + "\": click target " + b.component + "." + b.operation +
                  " is gone");
       continue;
     }
-    std::string e = op->call(*c, b.argument);
+    std::string e = reg.Call(b.target.get(), b.component, b.operation, b.argument);
     if (!e.empty()) Log::Write("button \"" + path + "\": " + e);
   }
   for (const auto& [id, fn] : ls) fn();

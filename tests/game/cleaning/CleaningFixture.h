@@ -32,8 +32,7 @@ class CleaningTest : public ::testing::Test {
   CleaningTest() {
     Log::SetEcho(false);
     Log::ClearHistory();
-    RegisterAllTypes(types);  // template copies carry their components over
-    engine.SetComponentTypes(&types);
+    RegisterAllTypes(engine.registry());  // template copies carry their components over
     clock = engine.CreateObject("OrvelController")->AddComponent<SetVarOrvelSky>();
     clock->Minutes = 10;
     SceneObject* player = engine.CreateObject("Player");
@@ -100,7 +99,6 @@ class CleaningTest : public ::testing::Test {
   }
   void Seconds(float s, float dt = kStep) { Frames(static_cast<int>(s / dt + 0.5f), dt); }
 
-  TypeRegistry types;
   Engine engine;
   PhysicsWorld world{engine};
   SetVarOrvelSky* clock = nullptr;

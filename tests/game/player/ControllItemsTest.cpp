@@ -41,9 +41,8 @@ class ControllItemsTest : public ::testing::Test {
   void SetUp() override {
     Log::SetEcho(false);
     Log::ClearHistory();
-    RegisterAllTypes(reg);
-    reg.Add<FakeSaveAndLoadGame>().Op("OnSaveGame", &FakeSaveAndLoadGame::OnSaveGame);
-    engine.SetComponentTypes(&reg);
+    RegisterAllTypes(engine.registry());
+    engine.registry().Add<FakeSaveAndLoadGame>().Op("OnSaveGame", &FakeSaveAndLoadGame::OnSaveGame);
     engine.SetStore(&store);
     world = std::make_unique<PhysicsWorld>(engine);
     Build();
@@ -206,8 +205,8 @@ class ControllItemsTest : public ::testing::Test {
   bool PageOpened(int n) const { return store.GetInt("bl" + std::to_string(n)) == 1; }
 
   SettingsStore store;
-  TypeRegistry reg;
   Engine engine;
+  TypeRegistry& reg = engine.registry();
   std::unique_ptr<PhysicsWorld> world;
   SceneObject *player, *body, *camera, *mount, *hands;
   SceneObject *table, *rakeRack, *shovelRack, *canRack, *looseBag, *mower, *truck, *wall;

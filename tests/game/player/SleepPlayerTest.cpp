@@ -325,14 +325,12 @@ TEST(SleepPlayerLevelTable, RefusesTablesThatCannotBePlayed) {
 // error names the file, the player object and the field.
 TEST(SleepPlayerLevelTable, ASceneWithAnUnplayableTableIsRefusedNamingTheField) {
   Log::SetEcho(false);
-  TypeRegistry reg;
-  RegisterAllTypes(reg);
   const auto dir = std::filesystem::temp_directory_path() /
                    ("yw_sleepplayer_table_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
-  SceneFileLoader loader(reg, dir.string());
+  SceneFileLoader loader(dir.string());
   Engine engine;
-  engine.SetComponentTypes(&reg);
+  RegisterAllTypes(engine.registry());
   engine.SetSceneLoader(&loader);
 
   auto load = [&](const std::string& table) -> std::string {

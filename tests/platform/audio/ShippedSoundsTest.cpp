@@ -58,8 +58,8 @@ TEST(ShippedSounds, LoadCleanlyAndLoopsJoinSmoothly) {
 // shown, so the click is heard even when the same click closes the button's
 // panel.
 TEST(ShippedSounds, AButtonClickPlaysTheClickSoundAsItsPanelCloses) {
-  RegisterAudioTypes(Registry());
   Engine engine;
+  RegisterAudioTypes(engine.registry());
   AudioMixer mixer(engine, std::string(YW_TEST_DATA) + "/../assets/sounds");
   SceneObject* sounds = engine.CreateObject("UiSounds");
   auto* click = sounds->AddComponent<AudioSource>();

@@ -48,7 +48,6 @@ class EngineTest : public ::testing::Test {
         .Field("label", &Recorder::label)
         .Field("target", &Recorder::target)
         .Field("peer", &Recorder::peer);
-    engine.SetComponentTypes(&reg);
   }
   void TearDown() override { Recorder::journal = nullptr; }
   Recorder* Add(SceneObject* o, const std::string& label) {
@@ -63,8 +62,8 @@ class EngineTest : public ::testing::Test {
   }
 
   std::vector<std::string> journal;
-  TypeRegistry reg;
   Engine engine;
+  TypeRegistry& reg = engine.registry();
 };
 
 TEST_F(EngineTest, HooksRunInFrameOrderAndCreationOrder) {

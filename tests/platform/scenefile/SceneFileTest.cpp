@@ -48,8 +48,7 @@ class SceneFileTest : public ::testing::Test {
     dir = std::filesystem::temp_directory_path() / ("yw_scenefile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "templates");
-    loader = std::make_unique<SceneFileLoader>(reg, dir.string());
-    engine.SetComponentTypes(&reg);
+    loader = std::make_unique<SceneFileLoader>(dir.string());
     engine.SetSceneLoader(loader.get());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -62,8 +61,8 @@ class SceneFileTest : public ::testing::Test {
     return Log::History().empty() ? "?" : Log::History().back();
   }
 
-  TypeRegistry reg;
   Engine engine;
+  TypeRegistry& reg = engine.registry();
   std::filesystem::path dir;
   std::unique_ptr<SceneFileLoader> loader;
 };

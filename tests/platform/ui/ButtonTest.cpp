@@ -25,16 +25,15 @@ class ButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    if (!Registry().Find("Button")) RegisterUiTypes(Registry());
-    Registry()
+    RegisterUiTypes(engine.registry());
+    engine.registry()
         .Add<Counter>()
         .Op("Add", &Counter::Add)
         .Op("Reset", &Counter::Reset)
         .Op("DropGo", &Counter::DropGo);
     dir = std::filesystem::temp_directory_path() / ("yw_button_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    loader = std::make_unique<SceneFileLoader>(Registry(), dir.string());
-    engine.SetComponentTypes(&Registry());
+    loader = std::make_unique<SceneFileLoader>(dir.string());
     engine.SetSceneLoader(loader.get());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

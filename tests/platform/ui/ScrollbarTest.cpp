@@ -17,17 +17,15 @@ namespace {
 // rectangle is set as "trackSize", and both load from one scene file.
 TEST(ScrollbarTest, HandleShareAndTrackSizeLoadUnderTheirOwnNames) {
   Log::SetEcho(false);
-  TypeRegistry reg;
-  RegisterUiTypes(reg);
   const auto dir =
       std::filesystem::temp_directory_path() / ("yw_scrollbar_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "scenes");
   std::ofstream(dir / "scenes/T.json") << R"({"objects": [{"name": "Bar", "components": [
       {"type": "Scrollbar", "value": 0.25, "size": 0.5, "trackSize": [20, 300],
        "vertical": true}]}]})";
-  SceneFileLoader loader(reg, dir.string());
+  SceneFileLoader loader(dir.string());
   Engine engine;
-  engine.SetComponentTypes(&reg);
+  RegisterUiTypes(engine.registry());
   engine.SetSceneLoader(&loader);
   const bool loaded = engine.LoadScene("T");
   std::filesystem::remove_all(dir);
