@@ -2,6 +2,7 @@
 
 #include "game/ambience/SetVarOrvelSky.h"
 #include "game/cleaning/Kust.h"
+#include "game/player/CheskerColor.h"
 #include "game/player/GetVar.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
@@ -81,6 +82,24 @@ void ControllItems::Register(TypeRegistry& r) {
       .Field("FlowerObject4", &ControllItems::FlowerObject4)
       .Field("FlowerObject5", &ControllItems::FlowerObject5)
       .Field("BochkaObject", &ControllItems::BochkaObject)
+      .Field("cheskerColorSwing", &ControllItems::cheskerColorSwing)
+      .Field("cheskerColorBat1", &ControllItems::cheskerColorBat1)
+      .Field("cheskerColorBat2", &ControllItems::cheskerColorBat2)
+      .Field("cheskerColorBoch", &ControllItems::cheskerColorBoch)
+      .Field("cheskerRayColors1", &ControllItems::cheskerRayColors1)
+      .Field("cheskerRayColors2", &ControllItems::cheskerRayColors2)
+      .Field("cheskerRayColors3", &ControllItems::cheskerRayColors3)
+      .Field("cheskerRayColors4", &ControllItems::cheskerRayColors4)
+      .Field("cheskerRayColors5", &ControllItems::cheskerRayColors5)
+      .Field("PrefabKachel", &ControllItems::PrefabKachel)
+      .Field("PrefabBat1", &ControllItems::PrefabBat1)
+      .Field("PrefabBat2", &ControllItems::PrefabBat2)
+      .Field("PrefabFlower", &ControllItems::PrefabFlower)
+      .Field("PrefabFlower2", &ControllItems::PrefabFlower2)
+      .Field("PrefabFlower3", &ControllItems::PrefabFlower3)
+      .Field("PrefabFlower4", &ControllItems::PrefabFlower4)
+      .Field("PrefabFlower5", &ControllItems::PrefabFlower5)
+      .Field("PrefabBochka", &ControllItems::PrefabBochka)
       .Property<bool>(
           "GoRes", [](const ControllItems& c) { return c.GoRes; },
           [](ControllItems& c, const bool& v) { c.GoRes = v; })
@@ -551,7 +570,61 @@ void ControllItems::GoSleep() {
 }
 
 void ControllItems::OnSetPrefab() {
-  Log::Write("ControllItems: placing bought objects is not available in this build");
+  PlaceSolid(SwingCheskObject, cheskerColorSwing.get(), PrefabKachel, "swing");
+  PlaceSolid(Bat1CheskObject, cheskerColorBat1.get(), PrefabBat1, "trampoline 1");
+  PlaceSolid(Bat2CheskObject, cheskerColorBat2.get(), PrefabBat2, "trampoline 2");
+  PlaceFlower(FlowerObject1, cheskerRayColors1.get(), PrefabFlower, "flower 1");
+  PlaceFlower(FlowerObject2, cheskerRayColors2.get(), PrefabFlower2, "flower 2");
+  PlaceFlower(FlowerObject3, cheskerRayColors3.get(), PrefabFlower3, "flower 3");
+  PlaceFlower(FlowerObject4, cheskerRayColors4.get(), PrefabFlower4, "flower 4");
+  PlaceFlower(FlowerObject5, cheskerRayColors5.get(), PrefabFlower5, "flower 5");
+  PlaceSolid(BochkaObject, cheskerColorBoch.get(), PrefabBochka, "water barrel");
+}
+
+// A preview without its checker or template is a broken scene: it says so and
+// stays up, so the player can still cancel and get the money back.
+void ControllItems::PlaceSolid(const Handle<SceneObject>& preview, CheskerColor* checker,
+                               const Handle<SceneObject>& prefab, const char* what) {
+  SceneObject* p = preview.get();
+  if (!p || !p->activeInHierarchy()) return;
+  if (!checker || !prefab) {
+    Log::Write(std::string("ControllItems: the ") + what +
+               " preview has no checker or template; nothing placed");
+    return;
+  }
+  if (checker->IsBlocked) return;
+  SceneObject* placed = engine().Instantiate(*prefab.get(), p->position(), p->rotation());
+  placed->SetActive(true);  // templates are kept hidden
+  p->SetActive(false);
+  checker->SetBlocked(false);
+}
+
+void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
+                                const Handle<SceneObject>& prefab, const char* what) {
+  SceneObject* p = preview.get();
+  if (!p || !p->activeInHierarchy()) return;
+  if (!checker || !prefab) {
+    Log::Write(std::string("ControllItems: the ") + what +
+               " preview has no checker or template; nothing planted");
+    return;
+  }
+  if (checker->IsBlocked) return;
+  // The cell may have been removed since the checker last saw it.
+  SceneObject* cell = checker->TransformSpawn.get();
+  if (!cell) {
+    checker->SetBlocked(true);
+    return;
+  }
+  SceneObject* flower = engine().Instantiate(*prefab.get(), cell->position(), p->rotation());
+  flower->SetActive(true);
+  p->SetActive(false);
+  checker->SetBlocked(true);
+  // The cell takes no second flower.
+  if (auto* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);
+  if (stored::Int(engine().store(), keys::Tut) == 0) {
+    OpenPrompt(13);
+    stored::SetInt(engine().store(), keys::Tut, 1);
+  }
 }
 
 // --- Bed trigger --------------------------------------------------------------------

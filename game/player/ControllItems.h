@@ -25,6 +25,8 @@ namespace yw {
 
 class AnimationPlayer;
 class BoxCollider;
+class CheskerColor;
+class CheskerRayColors;
 class Collider;
 class SetVarOrvelSky;
 class SleepPlayer;
@@ -75,6 +77,12 @@ class ControllItems : public Component {
   Handle<SceneObject> SwingCheskObject, Bat1CheskObject, Bat2CheskObject;
   Handle<SceneObject> FlowerObject1, FlowerObject2, FlowerObject3, FlowerObject4, FlowerObject5;
   Handle<SceneObject> BochkaObject;
+  // Their checkers, and the templates copied where a preview is placed.
+  Handle<CheskerColor> cheskerColorSwing, cheskerColorBat1, cheskerColorBat2, cheskerColorBoch;
+  Handle<CheskerRayColors> cheskerRayColors1, cheskerRayColors2, cheskerRayColors3,
+      cheskerRayColors4, cheskerRayColors5;
+  Handle<SceneObject> PrefabKachel, PrefabBat1, PrefabBat2, PrefabBochka;
+  Handle<SceneObject> PrefabFlower, PrefabFlower2, PrefabFlower3, PrefabFlower4, PrefabFlower5;
 
   // --- Operations -----------------------------------------------------------------
   void ButtonVzat();      // take or put back the aimed item, board the aimed swing
@@ -82,7 +90,9 @@ class ControllItems : public Component {
   void OnButMus();        // throw the carried bag into the garbage truck
   void OnButRes();        // start cutting the aimed bush
   void GoSleep();         // save the yard and start the night's sleep
-  void OnSetPrefab();     // place the previewed bought object
+  // Places every shown, unblocked preview: a copy of its template where the
+  // preview stands (a flower on the bed cell its checker found).
+  void OnSetPrefab();
 
   // Run-time state, for tests and reports.
   bool goRes() const { return GoRes; }
@@ -110,6 +120,10 @@ class ControllItems : public Component {
   void MountMower();
   bool AnyPreviewShown(bool withBarrel) const;
   void SetJumpForce(float f);
+  void PlaceSolid(const Handle<SceneObject>& preview, CheskerColor* checker,
+                  const Handle<SceneObject>& prefab, const char* what);
+  void PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
+                   const Handle<SceneObject>& prefab, const char* what);
   void OpenPrompt(int num);
   // Calls a registered operation of a component that may not be there; logs
   // one line naming what was missing instead.

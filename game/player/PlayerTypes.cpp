@@ -1,5 +1,6 @@
 #include "game/player/PlayerTypes.h"
 
+#include "game/player/CheskerColor.h"
 #include "game/player/ControllItems.h"
 #include "game/player/GetVar.h"
 #include "game/player/Player.h"
@@ -14,6 +15,8 @@ void RegisterPlayerTypes(TypeRegistry& r) {
   Player::Register(r);
   ControllItems::Register(r);
   GetVar::Register(r);
+  CheskerColor::Register(r);
+  CheskerRayColors::Register(r);
 }
 
 }  // namespace yw

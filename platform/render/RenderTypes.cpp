@@ -1,5 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
+#include "platform/render/Material.h"
 #include "platform/render/Shape.h"
 
 namespace yw {
@@ -43,6 +44,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
   Shape::Register(r);
   Camera::Register(r);
   Light::Register(r);
+  Material::Register(r);
 }
 
 }  // namespace yw

@@ -1,0 +1,54 @@
+#pragma once
+// Placement checkers on the previews of bought objects. Each preview carries a
+// trigger volume; its checker follows what stays in it and shows the verdict
+// in the preview's material: see-through green where the object may stand,
+// red where it may not. The colour is red exactly while IsBlocked is true.
+//
+// CheskerColor (swing, trampolines, barrel): anything solid in the volume
+// blocks, except grass, bushes, the mower and litter.
+// CheskerRayColors (flowers): only a dug bed cell ("Earth") in the volume
+// frees the preview; TransformSpawn is the cell the flower will go on.
+#include "platform/scenefile/TypeRegistry.h"
+
+namespace yw {
+
+class Material;
+
+inline const Color kPreviewFree{0, 1, 0, 0.4f};
+inline const Color kPreviewBlocked{1, 0, 0, 0.4f};
+
+class CheskerColor : public Component {
+ public:
+  static constexpr const char* kTypeName = "CheskerColor";
+  static void Register(TypeRegistry& r);
+
+  Handle<Material> material;  // the preview's material
+  bool IsBlocked = false;     // something solid touches the preview
+
+  // Sets IsBlocked and the colour that goes with it.
+  void SetBlocked(bool blocked);
+  // Tags that never block a solid preview.
+  static bool IgnoresTag(const std::string& tag);
+
+  void Start() override { SetBlocked(IsBlocked); }
+  void OnTriggerStay(const TriggerContact& contact) override;
+  void OnTriggerExit(const TriggerContact& contact) override;
+};
+
+class CheskerRayColors : public Component {
+ public:
+  static constexpr const char* kTypeName = "CheskerRayColors";
+  static void Register(TypeRegistry& r);
+
+  Handle<Material> material;
+  bool IsBlocked = true;               // not over a bed cell (yet)
+  Handle<SceneObject> TransformSpawn;  // the bed cell last stood on
+
+  void SetBlocked(bool blocked);
+
+  void Start() override { SetBlocked(IsBlocked); }
+  void OnTriggerStay(const TriggerContact& contact) override;
+  void OnTriggerExit(const TriggerContact& contact) override;
+};
+
+}  // namespace yw
