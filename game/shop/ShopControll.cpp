@@ -86,11 +86,11 @@ bool ShopControll::ItemInfo(const std::string& name, int& price, int& level) con
     int level;
   };
   static const Item kItems[] = {
-      {"Bat1", &ShopControll::CostBatut1, 2},  {"Bat2", &ShopControll::CostBatut2, 2},
-      {"Swing", &ShopControll::CostSwing, 3},  {"Boch", &ShopControll::CostBochka, 4},
-      {"Lop", &ShopControll::CostLopata, 4},   {"Fl1", &ShopControll::CostFlower1, 5},
-      {"Fl2", &ShopControll::CostFlower2, 5},  {"Fl3", &ShopControll::CostFlower3, 5},
-      {"Fl4", &ShopControll::CostFlower4, 5},  {"Fl5", &ShopControll::CostFlower5, 5},
+      {"Bat1", &ShopControll::CostBatut1, 2}, {"Bat2", &ShopControll::CostBatut2, 2},
+      {"Swing", &ShopControll::CostSwing, 3}, {"Boch", &ShopControll::CostBochka, 4},
+      {"Lop", &ShopControll::CostLopata, 4},  {"Fl1", &ShopControll::CostFlower1, 5},
+      {"Fl2", &ShopControll::CostFlower2, 5}, {"Fl3", &ShopControll::CostFlower3, 5},
+      {"Fl4", &ShopControll::CostFlower4, 5}, {"Fl5", &ShopControll::CostFlower5, 5},
       {"Lei", &ShopControll::CostLeika, 5},
   };
   for (const Item& i : kItems)
@@ -199,11 +199,17 @@ void ShopControll::OnCancelBuy() {
 }
 
 std::string ShopControll::DisplayName(const std::string& name) {
-  static const std::pair<const char*, const char*> kNames[] = {
-      {"Bat1", "Small trampoline"}, {"Bat2", "Big trampoline"}, {"Swing", "Swing"},
-      {"Boch", "Water barrel"},     {"Lop", "Shovel"},          {"Lei", "Watering can"},
-      {"Fl1", "Tulip"},             {"Fl2", "Daisy"},           {"Fl3", "Rose"},
-      {"Fl4", "Sunflower"},         {"Fl5", "Bluebell"}};
+  static const std::pair<const char*, const char*> kNames[] = {{"Bat1", "Small trampoline"},
+                                                               {"Bat2", "Big trampoline"},
+                                                               {"Swing", "Swing"},
+                                                               {"Boch", "Water barrel"},
+                                                               {"Lop", "Shovel"},
+                                                               {"Lei", "Watering can"},
+                                                               {"Fl1", "Tulip"},
+                                                               {"Fl2", "Daisy"},
+                                                               {"Fl3", "Rose"},
+                                                               {"Fl4", "Sunflower"},
+                                                               {"Fl5", "Bluebell"}};
   for (const auto& [key, shown] : kNames)
     if (name == key) return shown;
   return {};
@@ -226,8 +232,9 @@ void ShopControll::AddMoney() {
 
 void ShopControll::Start() {
   if (!engine().FindComponentByType("AdModuleManager"))
-    Log::Write("ShopControll: no chest manager (AdModuleManager) in this scene; the chest "
-               "reward of 300 is not offered");
+    Log::Write(
+        "ShopControll: no chest manager (AdModuleManager) in this scene; the chest "
+        "reward of 300 is not offered");
 }
 
 void ShopControll::Update() {
@@ -252,8 +259,7 @@ void ShopControll::Update() {
   const bool free = !IsShown(SwingSpawn) && !IsShown(BatutSpawn1) && !IsShown(BatutSpawn2) &&
                     (!mower || mower->enabled()) && !IsShown(Grabli) && !IsShown(Meshok) &&
                     !IsShown(Flower1) && !IsShown(Flower2) && !IsShown(Flower3) &&
-                    !IsShown(Flower4) && !IsShown(Flower5) && !IsShown(Lopata) &&
-                    !IsShown(Bochka);
+                    !IsShown(Flower4) && !IsShown(Flower5) && !IsShown(Lopata) && !IsShown(Bochka);
   SetShown(ButShop, free);
 }
 

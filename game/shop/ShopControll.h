@@ -30,17 +30,17 @@ class ShopControll : public Component {
   Handle<SleepPlayer> sleepPlayer;
   Handle<SceneObject> SwingSpawn, BatutSpawn1, BatutSpawn2;  // previews
   Handle<SceneObject> ConfirmBuy;                            // confirmation panel
-  Handle<Text> TextConfirm;  // in the confirmation: what is bought, for how much
-  Handle<SceneObject> Shop;                                  // the shop panel
-  Handle<SceneObject> ButShop;                               // the shop button
+  Handle<Text> TextConfirm;     // in the confirmation: what is bought, for how much
+  Handle<SceneObject> Shop;     // the shop panel
+  Handle<SceneObject> ButShop;  // the shop button
   int CostSwing = 0, CostBatut1 = 0, CostBatut2 = 0;
   int CostFlower1 = 0, CostFlower2 = 0, CostFlower3 = 0, CostFlower4 = 0, CostFlower5 = 0;
   int CostBochka = 0, CostLeika = 0, CostLopata = 0;
-  Handle<Collider> boxColliderKosilka;  // off while the mower is held
-  Handle<SceneObject> Grabli, Meshok;   // rake and bag in hand
+  Handle<Collider> boxColliderKosilka;                              // off while the mower is held
+  Handle<SceneObject> Grabli, Meshok;                               // rake and bag in hand
   Handle<SceneObject> Flower1, Flower2, Flower3, Flower4, Flower5;  // flower previews
-  Handle<SceneObject> Lopata;  // the shovel in hand
-  Handle<SceneObject> Bochka;  // barrel preview
+  Handle<SceneObject> Lopata;                                       // the shovel in hand
+  Handle<SceneObject> Bochka;                                       // barrel preview
   Handle<SceneObject> BlockSwing, BlockBoch, BlockLopata, BlockLei;
   Handle<SceneObject> BlockFloor1, BlockFloor2, BlockFloor3, BlockFloor4, BlockFloor5;
   Handle<SceneObject> LopataBox, LeikaBox;  // shown once the tool is owned

@@ -23,6 +23,8 @@ void ShopInfo::Update() {
   auto* player = sleepPlayer.get();
   auto* icon = image.get();
   if (player && icon && player->Level + 1 > 1) icon->color = Color{1, 1, 1, 1};
+  // B (the controller's right shoulder) presses the shop button.
+  if (input().GetKeyDown("B")) OnOpenMagaz();
 }
 
 void ShopInfo::OnOpenMagaz() {

@@ -22,7 +22,7 @@ class ShopInfo : public Component {
   Handle<SceneObject> ImagePush;    // the badge on the shop button
   Handle<Text> TextNum;             // the number in the badge
 
-  // Bound to the shop button.
+  // Bound to the shop button, and to key B while the button is up.
   void OnOpenMagaz();
 
   void Update() override;

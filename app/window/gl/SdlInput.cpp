@@ -36,6 +36,8 @@ const char* PadKey(int button) {
       return "R";
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       return "H";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "B";
     case SDL_CONTROLLER_BUTTON_START:
       return "Escape";
     default:
