@@ -15,8 +15,7 @@ namespace {
 class PlacementTest : public ProgressionTest {
  protected:
   void SetUp() override {
-    RegisterAllTypes(reg);
-    engine.SetComponentTypes(&reg);
+    RegisterAllTypes(engine.registry());
     ProgressionTest::SetUp();
     items = player->AddComponent<ControllItems>();
     items->BochkaObject = Preview("BarrelPreview");
@@ -57,7 +56,6 @@ class PlacementTest : public ProgressionTest {
   }
   Color ColorOf(SceneObject* preview) { return preview->GetComponent<Shape>()->color; }
 
-  TypeRegistry reg;
   ControllItems* items = nullptr;
   CheskerColor* barrel = nullptr;
   CheskerRayColors* flower = nullptr;
