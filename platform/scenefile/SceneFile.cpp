@@ -20,43 +20,6 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string& error)
   return true;
 }
 
-bool ParseJsonText(const std::string& text, Json& out, std::string& error) {
-  // Depth scan first: a deeply nested file must never reach the parser or the
-  // destructor of a deep tree.
-  int depth = 0, line = 1;
-  bool inString = false, escape = false;
-  for (char ch : text) {
-    if (ch == '\n') ++line;
-    if (inString) {
-      if (escape)
-        escape = false;
-      else if (ch == '\\')
-        escape = true;
-      else if (ch == '"')
-        inString = false;
-      continue;
-    }
-    if (ch == '"') {
-      inString = true;
-    } else if (ch == '[' || ch == '{') {
-      if (++depth > kMaxNesting) {
-        error = "line " + std::to_string(line) + ": nested deeper than " +
-                std::to_string(kMaxNesting) + " levels";
-        return false;
-      }
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  try {
-    out = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
-  return true;
-}
-
 namespace {
 
 struct PreparedSceneFile : PreparedScene {
@@ -82,17 +45,11 @@ class Builder : public RefResolver {
 
   bool Run(std::vector<SceneObject*>& roots, std::string& error) {
     roots_ = &roots;
-    if (!doc_.is_object()) return Fail(file_, "", "", "a scene file holds a JSON object");
-    for (auto& [k, v] : doc_.items())
-      if (k != "objects" && k != "templates" && k != "name")
-        return Fail(file_, "", "", "unknown key \"" + k + "\"");
-    if (doc_.contains("templates")) {
-      if (!doc_["templates"].is_object()) return Fail(file_, "", "templates", "expected an object");
+    if (!TopLevel()) return Refuse(error);
+    if (doc_.contains("templates"))
       for (auto& [k, v] : doc_["templates"].items()) inlineTemplates_[k] = &v;
-    }
     if (doc_.contains("objects")) {
       const Json& objs = doc_["objects"];
-      if (!objs.is_array()) return Fail(file_, "", "objects", "expected an array");
       for (const auto& o : objs) {
         SceneObject* made = BuildObject(o, nullptr, nullptr, file_, 0);
         if (!made) break;
@@ -130,6 +87,27 @@ class Builder : public RefResolver {
   }
 
  private:
+  // The top level: an object with "objects" (an array), "templates" (an
+  // object of templates by name) and "name".
+  bool TopLevel() {
+    if (!doc_.is_object())
+      return Fail(file_, "", "",
+                  "the top level must be a JSON object, not " + std::string(doc_.type_name()));
+    for (auto& [k, v] : doc_.items())
+      if (k != "objects" && k != "templates" && k != "name")
+        return Fail(file_, "", "",
+                    "unknown top-level key \"" + k +
+                        "\" (a scene file holds \"objects\", \"templates\" and "
+                        "\"name\")");
+    if (doc_.contains("templates") && !doc_["templates"].is_object())
+      return Fail(file_, "", "templates", "expected an object of templates by name");
+    if (doc_.contains("objects") && !doc_["objects"].is_array())
+      return Fail(file_, "", "objects", "expected an array of objects");
+    if (doc_.contains("name") && !doc_["name"].is_string())
+      return Fail(file_, "", "name", "expected a text");
+    return true;
+  }
+
   SceneObject* FromRoots(const std::string& path) const {
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);
@@ -172,7 +150,9 @@ class Builder : public RefResolver {
       holder_->SetActive(false);
       roots_->push_back(holder_);
     }
+    expanding_.push_back(name);
     SceneObject* t = BuildObject(*def, holder_, nullptr, file, 0, true);
+    expanding_.pop_back();
     if (!t) {
       error = error_;
       return nullptr;
@@ -257,12 +237,21 @@ class Builder : public RefResolver {
         Fail(file, where, "template", err);
         return nullptr;
       }
+      expanding_.push_back(j["template"].get<std::string>());
       o = BuildObject(*def, parent, nullptr, tfile, templateDepth + 1, true);
+      expanding_.pop_back();
       if (!o) return nullptr;
       // Overrides below apply with the including file's paths.
     } else {
       if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
         Fail(file, where, "name", "every object needs a non-empty name");
+        return nullptr;
+      }
+      if (++objectsMade_ > kMaxObjectsPerLoad) {
+        Fail(file, where, "",
+             "more than " + std::to_string(kMaxObjectsPerLoad) + " objects in one scene load" +
+                 (expanding_.empty() ? ""
+                                     : " (while copying template \"" + expanding_.back() + "\")"));
         return nullptr;
       }
       o = engine_.CreateObject(j["name"].get<std::string>(), parent, false);
@@ -389,6 +378,8 @@ class Builder : public RefResolver {
   std::map<std::string, SceneObject*> parked_;
   SceneObject* holder_ = nullptr;
   SceneObject* base_ = nullptr;
+  size_t objectsMade_ = 0;
+  std::vector<std::string> expanding_;  // templates being copied, innermost last
   std::string error_;
 };
 

@@ -17,7 +17,10 @@
 // A file that does not parse, nests deeper than kMaxNesting, names an unknown
 // component or field, has a value of the wrong type or out of range, leaves a
 // required reference empty or fails a component's own check is refused whole:
-// the error names the file, the object path and the field.
+// the error names the file, the object path and the field. So is one that
+// makes more than kMaxObjectsPerLoad objects (templates that copy templates
+// grow fast), naming the template being copied when the bound is reached. A
+// number beyond the range of a double is refused with its path and line.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +30,8 @@
 
 namespace yw {
 
-constexpr int kMaxNesting = 64;  // JSON nesting levels a scene or template may use
+constexpr int kMaxNesting = 64;               // JSON nesting levels a scene or template may use
+constexpr size_t kMaxObjectsPerLoad = 50000;  // objects one scene load may make
 
 class SceneFileLoader : public SceneLoader {
  public:

@@ -152,6 +152,21 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
        R"({"objects":[{"name":"A","children":[{"name":"B","persistent":true}]}]})",
        "A/B: persistent: only a root object can be persistent"},
       {"bad layer", R"({"objects":[{"name":"A","layer":40}]})", "A: layer: layer must be 0..31"},
+      {"top level not an object", "[1, 2]", "the top level must be a JSON object, not array"},
+      {"unknown top-level key", R"({"objects": [], "colour": 1})",
+       "unknown top-level key \"colour\""},
+      {"objects not an array", R"({"objects": {"name": "A"}})", "objects: expected an array"},
+      {"templates not an object", R"({"templates": [1]})", "templates: expected an object"},
+      {"number past the double range in a field",
+       "{\"objects\":[{\"name\":\"A\",\n\"components\":[{\"type\":\"Gauge\",\"level\":1e400}]}]}",
+       "A: Gauge.level: number 1e400 is out of range (line 2)"},
+      {"negative number past the double range in a position",
+       R"({"objects":[{"name":"A","children":[{"name":"B","position":[0,-1e400,0]}]}]})",
+       "A/B: position[1]: number -1e400 is out of range"},
+      {"number past the double range before the object's name",
+       R"({"objects":[{"scale":[1e999,1,1],"name":"A"}]})", "?: scale[0]: number 1e999"},
+      {"number past the double range in an inline template",
+       R"({"templates":{"Bag":{"name":"Bag","layer":1e400}}})", "Bag: layer: number 1e400"},
   };
   ASSERT_EQ(Load(kGood), "");  // a good scene is running when the broken ones are tried
   const size_t objects = engine.objectCount();
@@ -164,6 +179,37 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWholeWithFileObjectAndField) {
     EXPECT_NE(engine.Find("Dial"), nullptr) << c.what;
     EXPECT_EQ(engine.FindByPath("A"), nullptr) << c.what;
   }
+}
+
+TEST_F(SceneFileTest, TemplatesThatMultiplyAreRefusedAtTheObjectBoundNamingTheTemplate) {
+  // Each level holds eight copies of the next: 8^10 objects if nothing stopped it.
+  for (int i = 0; i < 10; ++i) {
+    std::string kids;
+    for (int k = 0; k < 8; ++k)
+      kids += std::string(k ? "," : "") + R"({"template":"L)" + std::to_string(i + 1) + "\"}";
+    Write("templates/L" + std::to_string(i) + ".json",
+          R"({"name":"N","children":[)" + (i < 9 ? kids : "") + "]}");
+  }
+  ASSERT_EQ(Load(kGood), "");
+  const size_t objects = engine.objectCount();
+  const std::string err = Load(R"({"objects":[{"template":"L0"}]})");
+  EXPECT_NE(err.find("more than 50000 objects in one scene load (while copying template \"L"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("templates/L"), std::string::npos) << err;
+  EXPECT_EQ(engine.objectCount(), objects);
+  // Below the bound the same templates load.
+  EXPECT_EQ(Load(R"({"objects":[{"template":"L6"}]})"), "");
+  EXPECT_EQ(engine.objectCount(), 1u + 8 + 64 + 512);
+}
+
+TEST_F(SceneFileTest, TemplateFileNumberPastTheDoubleRangeNamesTheTemplate) {
+  Write("templates/Big.json",
+        R"({"name": "Big", "components": [{"type": "Gauge", "count": 1e400}]})");
+  const std::string err = Load(R"({"objects":[{"template":"Big"}]})");
+  EXPECT_NE(err.find("templates/Big.json: Big: Gauge.count: number 1e400 is out of range"),
+            std::string::npos)
+      << err;
 }
 
 TEST_F(SceneFileTest, TemplatesIncludeRelativeReferencesAndHiddenCopies) {
