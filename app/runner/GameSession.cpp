@@ -52,8 +52,10 @@ void GameSession::Build() {
 
 bool GameSession::Start(std::string& error) {
   if (options_.newStore) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(options_.storePath + suffix, ec);
+    if (!SettingsStore::RemoveFiles(options_.storePath, error)) {
+      error = "--new-store: " + error;
+      return false;
+    }
     options_.newStore = false;  // a restart keeps what this run stored
   }
   Build();

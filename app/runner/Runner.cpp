@@ -64,6 +64,11 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       if (!value(a.session.scene)) return false;
     } else if (k == "--store") {
       if (!value(a.session.storePath)) return false;
+      // An empty path (an unset variable) must not mean the player's own store.
+      if (a.session.storePath.empty()) {
+        error = "--store needs a file path";
+        return false;
+      }
     } else if (k == "--assets") {
       if (!value(a.session.assetsDir)) return false;
     } else if (k == "--script") {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/scenefile/SceneFile.h"
 #include "platform/store/SettingsStore.h"
@@ -195,6 +196,13 @@ std::string CheckLine(const ScriptLine& l, const TypeRegistry& reg) {
     e = "unknown command \"" + c + "\"";
   }
   return e;
+}
+
+// A stored value for a report or a comparison; text that is not UTF-8 (a
+// store written by something else) shows escaped, as "\xFF".
+Json StoredJson(const StoreValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return EscapeInvalidUtf8(*s);
+  return std::visit([](const auto& x) { return Json(x); }, v);
 }
 
 class ScriptResolver : public RefResolver {
@@ -551,7 +559,7 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
       actual = expected.is_string() ? Json("") : Json(0);
     } else {
       for (const auto& [k, v] : s.Entries())
-        if (k == w[2]) std::visit([&](const auto& x) { actual = x; }, v);
+        if (k == w[2]) actual = StoredJson(v);
     }
   } else {
     SceneObject* o = Resolve(w[1], err);
@@ -592,8 +600,7 @@ Json ScriptPlayer::Report() const {
   j["time"] = e.time().time;
   j["scene"] = e.activeScene();
   Json store = Json::object();
-  for (const auto& [k, v] : session_.store().Entries())
-    std::visit([&](const auto& x) { store[k] = x; }, v);
+  for (const auto& [k, v] : session_.store().Entries()) store[EscapeInvalidUtf8(k)] = StoredJson(v);
   j["store"] = store;
   Json watched = Json::object();
   for (const auto& path : watched_) {

@@ -58,14 +58,15 @@ class WindowGame {
 
   int Run() {
     std::string error;
-    if (!session_->Start(error)) {
-      std::cerr << error << "\n";
-      return 2;
-    }
+    // The window first: with no display the game says so at once.
     if (!window_.Open("Yardwork", options_.width, options_.height,
                       session_->options().assetsDir + "/images", error)) {
-      std::cerr << error << "\n(no display? yardwork --headless runs without a window)\n";
-      session_->Shutdown();
+      std::cerr << error << "; yardwork --headless runs without a window\n";
+      return 1;
+    }
+    if (!session_->Start(error)) {
+      std::cerr << error << "\n";
+      window_.Close();
       return 2;
     }
     const int code = shooting() ? RunScreenshot() : RunPlay();

@@ -1,16 +1,26 @@
 #include "platform/store/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace yw {
 
@@ -46,6 +56,29 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// How long opening waits for another program's lock on the file before giving up.
+constexpr int kBusyWaitMs = 1000;
+
+bool IsBusy(int rc) {
+  return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// A file: URI for sqlite3_open_v2 (read-only opening needs its parameters).
+std::string FileUri(const std::string& path, const char* params) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7F) {
+      static const char* kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?" + params;
+}
+
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -72,6 +105,12 @@ struct SettingsStore::Impl {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* clearAll = nullptr;
   bool commitFailing = false;  // log a failing commit once, not every frame
+  // Held open, with an exclusive flock(), while this store writes the file: a
+  // second copy of the game sees it taken and plays without saving instead of
+  // writing the same progress from two places. The descriptor outlives the
+  // SQLite connection (closing another descriptor of the file would drop
+  // SQLite's own locks).
+  int lockFd = -1;
 
   void Set(std::string_view key, StoreValue v) {
     auto it = values.find(key);
@@ -101,36 +140,71 @@ struct SettingsStore::Impl {
     db = nullptr;
   }
 
+  enum class Opened { Ok, Broken, Busy };
   // Opens an existing file, checks it is one of our stores and loads its rows
   // into `loaded`. On failure `why` says what was wrong and the file is closed.
-  bool OpenExisting(Map& loaded, std::string& why);
+  // Busy: another program holds a lock on it past the wait (not a broken file).
+  // Read-only opening leaves the connection closed once the rows are loaded.
+  Opened OpenExisting(Map& loaded, std::string& why, bool readOnly);
+  Opened ReadRows(Map& loaded, std::string& why);
+  // Takes the lock; false (errno set) when it cannot, EWOULDBLOCK when another
+  // copy of the game holds it after a short wait.
+  bool Lock(bool create);
+  void Unlock() {
+    if (lockFd >= 0) close(lockFd);
+    lockFd = -1;
+  }
   // Sets the connection up for use: WAL, statements, the table.
   bool Prepare(std::string& why);
   bool MoveAside(std::string& kept, std::string& why);
 };
 
-bool SettingsStore::Impl::OpenExisting(Map& loaded, std::string& why) {
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  if (rc != SQLITE_OK) {
-    why = SqliteMessage(db, rc);
+SettingsStore::Impl::Opened SettingsStore::Impl::OpenExisting(Map& loaded, std::string& why,
+                                                              bool readOnly) {
+  // Read-only: a WAL file in a folder that cannot be written opens only when
+  // its -shm exists; otherwise it is read as immutable (its last checkpoint).
+  const std::string uris[] = {FileUri(path, "mode=ro"), FileUri(path, "immutable=1")};
+  for (int attempt = 0; attempt < (readOnly ? 2 : 1); ++attempt) {
+    const int rc = readOnly ? sqlite3_open_v2(uris[attempt].c_str(), &db,
+                                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                            : sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+      why = SqliteMessage(db, rc);
+      CloseDb();
+      return IsBusy(rc) ? Opened::Busy : Opened::Broken;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // Another program's lock (a checkpoint, a writer in rollback mode) is
+    // waited for a moment; past that the file is busy, not broken.
+    sqlite3_busy_timeout(db, kBusyWaitMs);
+    // Until the file is known to be ours, closing it must not checkpoint: that
+    // would rewrite (or remove) a -wal file that is to be kept aside untouched.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Map rows;
+    const Opened r = ReadRows(rows, why);
+    const int code = db ? sqlite3_extended_errcode(db) : 0;
+    if (r == Opened::Ok) {
+      loaded = std::move(rows);
+      if (readOnly) CloseDb();
+      return r;
+    }
     CloseDb();
-    return false;
+    const bool cannotOpenWal = (code & 0xFF) == SQLITE_CANTOPEN ||
+                               (code & 0xFF) == SQLITE_READONLY || code == SQLITE_IOERR_SHMOPEN;
+    if (r == Opened::Busy || !readOnly || !cannotOpenWal) return r;
   }
-  sqlite3_extended_result_codes(db, 1);
-  // Until the file is known to be ours, closing it must not checkpoint: that
-  // would rewrite (or remove) a -wal file that is to be kept aside untouched.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return Opened::Broken;
+}
 
-  auto fail = [&](std::string msg) {
-    why = std::move(msg);
-    CloseDb();
-    return false;
-  };
-
+SettingsStore::Impl::Opened SettingsStore::Impl::ReadRows(Map& loaded, std::string& why) {
   sqlite3_stmt* st = nullptr;
+  auto fail = [&](int rc, std::string msg) {
+    why = std::move(msg);
+    return IsBusy(rc) ? Opened::Busy : Opened::Broken;
+  };
   // The whole-file check reads every page; a store is small, so it is cheap.
-  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, SqliteMessage(db, rc));
   std::string check;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(st, 0);
@@ -138,73 +212,128 @@ bool SettingsStore::Impl::OpenExisting(Map& loaded, std::string& why) {
     check += t ? reinterpret_cast<const char*>(t) : "";
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
-  if (check != "ok") return fail("integrity check failed: " + check.substr(0, 200));
+  if (rc != SQLITE_DONE) return fail(rc, SqliteMessage(db, rc));
+  if (check != "ok") return fail(rc, "integrity check failed: " + check.substr(0, 200));
 
   // Either an empty database (a new file) or one with our table as we write it.
   rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &st,
                           nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+  if (rc != SQLITE_OK) return fail(rc, SqliteMessage(db, rc));
   std::vector<std::pair<std::string, int>> cols;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(st, 0);
     cols.emplace_back(t ? reinterpret_cast<const char*>(t) : "", sqlite3_column_int(st, 1));
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
+  if (rc != SQLITE_DONE) return fail(rc, SqliteMessage(db, rc));
 
   if (cols.empty()) {
     rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
+    if (rc != SQLITE_OK) return fail(rc, SqliteMessage(db, rc));
     rc = sqlite3_step(st);
     int objects = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
     sqlite3_finalize(st);
-    if (objects < 0) return fail(SqliteMessage(db, rc));
-    if (objects > 0) return fail("an SQLite database without a settings table");
+    if (objects < 0) return fail(rc, SqliteMessage(db, rc));
+    if (objects > 0) return fail(0, "an SQLite database without a settings table");
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return true;  // empty: the table is created by Prepare
+    return Opened::Ok;  // empty: the table is created by Prepare
   }
   const std::vector<std::pair<std::string, int>> expected = {
       {"key", 1}, {"kind", 0}, {"ival", 0}, {"fval", 0}, {"sval", 0}};
-  if (cols != expected) return fail("the settings table has other columns than expected");
+  if (cols != expected) return fail(0, "the settings table has other columns than expected");
 
   rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM settings", -1, &st, nullptr);
-  if (rc != SQLITE_OK) return fail(SqliteMessage(db, rc));
-  int skipped = 0;
+  if (rc != SQLITE_OK) return fail(rc, SqliteMessage(db, rc));
+  // Rows this version cannot read (an unknown kind, a value of another type
+  // or out of range) are skipped and stay in the file as they are.
+  int skipped = 0, notUtf8 = 0;
+  std::string firstNotUtf8;
+  auto text = [&](int col) {
+    const unsigned char* t = sqlite3_column_text(st, col);
+    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, col))
+             : std::string();
+  };
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    const unsigned char* k = sqlite3_column_text(st, 0);
-    if (!k) {
+    if (sqlite3_column_type(st, 0) == SQLITE_NULL || sqlite3_column_type(st, 1) != SQLITE_INTEGER) {
       ++skipped;
       continue;
     }
-    std::string key(reinterpret_cast<const char*>(k), sqlite3_column_bytes(st, 0));
+    std::string key = text(0);
     StoreValue v;
-    switch (sqlite3_column_int(st, 1)) {
-      case kInt:
-        v = static_cast<int32_t>(sqlite3_column_int(st, 2));
-        break;
-      case kFloat:
-        v = static_cast<float>(sqlite3_column_double(st, 3));
-        break;
-      case kString: {
-        const unsigned char* s = sqlite3_column_text(st, 4);
-        v = s ? std::string(reinterpret_cast<const char*>(s), sqlite3_column_bytes(st, 4))
-              : std::string();
+    const sqlite3_int64 kind = sqlite3_column_int64(st, 1);
+    const int type = kind >= kInt && kind <= kString ? sqlite3_column_type(st, 2 + kind) : 0;
+    switch (kind) {
+      case kInt: {
+        const sqlite3_int64 i = sqlite3_column_int64(st, 2);
+        if (type != SQLITE_INTEGER || i < INT32_MIN || i > INT32_MAX) {
+          ++skipped;
+          continue;
+        }
+        v = static_cast<int32_t>(i);
         break;
       }
+      case kFloat: {
+        const double f = sqlite3_column_double(st, 3);
+        if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || !std::isfinite(f) ||
+            std::fabs(f) > FLT_MAX) {
+          ++skipped;
+          continue;
+        }
+        v = static_cast<float>(f);
+        break;
+      }
+      case kString:
+        if (type == SQLITE_BLOB) {
+          ++skipped;
+          continue;
+        }
+        v = text(4);
+        break;
       default:
         ++skipped;
         continue;
     }
+    const std::string* s = std::get_if<std::string>(&v);
+    if (!IsValidUtf8(key) || (s && !IsValidUtf8(*s))) {
+      if (notUtf8++ == 0) firstNotUtf8 = EscapeInvalidUtf8(key);
+    }
     loaded.insert_or_assign(std::move(key), Entry{std::move(v), false});
   }
   sqlite3_finalize(st);
-  if (rc != SQLITE_DONE) return fail(SqliteMessage(db, rc));
+  if (rc != SQLITE_DONE) return fail(rc, SqliteMessage(db, rc));
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (skipped > 0)
     Log::Error("Settings store " + path + ": ignored " + std::to_string(skipped) +
-               " row(s) of unknown kind");
-  return true;
+               " row(s) of unknown kind or a value of the wrong type; they stay in the file");
+  if (notUtf8 > 0)
+    Log::Error("Settings store " + path + ": " + std::to_string(notUtf8) +
+               " key(s) hold text that is not UTF-8 (the first: \"" + firstNotUtf8 +
+               "\"); kept as they are");
+  return Opened::Ok;
+}
+
+bool SettingsStore::Impl::Lock(bool create) {
+  Unlock();
+  // O_NONBLOCK: should the path turn into a FIFO meanwhile, opening must not wait.
+  lockFd =
+      open(path.c_str(), (create ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (lockFd < 0) return false;
+  struct stat st {};
+  if (fstat(lockFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Unlock();
+    errno = EINVAL;
+    return false;
+  }
+  for (int waited = 0;; waited += 50) {
+    if (flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK || waited >= kBusyWaitMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const int err = errno;
+  if (err != EWOULDBLOCK) return true;  // no locks here (some network folders): go on without
+  Unlock();
+  errno = err;
+  return false;
 }
 
 bool SettingsStore::Impl::Prepare(std::string& why) {
@@ -304,66 +433,110 @@ bool SettingsStore::Open(const std::string& path) {
     else
       it = d.values.erase(it);
   }
+  auto useLoaded = [&] {
+    if (!d.clearPending)
+      for (auto& [key, e] : loaded) d.values.try_emplace(key, std::move(e));
+  };
+  const std::string name = "Settings store " + path;
+  auto memoryOnly = [&](const std::string& why) {
+    Log::Error(name + ": " + why);
+    d.CloseDb();
+    d.Unlock();
+    return false;
+  };
 
   std::error_code ec;
   fs::path p(path);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  if (ec) {
-    Log::Error("Settings store " + path + ": cannot create its folder (" + ec.message() +
-               "); settings are kept in memory only");
-    return false;
-  }
+  if (ec)
+    return memoryOnly("cannot create its folder (" + ec.message() +
+                      "); settings are kept in memory only");
 
   auto status = fs::status(p, ec);
   bool exists = fs::exists(status);
-  if (exists && !fs::is_regular_file(status)) {
-    Log::Error("Settings store " + path +
-               ": the path is not a regular file; settings are kept in memory only");
-    return false;
-  }
+  if (exists && !fs::is_regular_file(status))
+    return memoryOnly("the path is not a regular file; settings are kept in memory only");
+
+  // A file or folder that cannot be written: the progress it holds is loaded
+  // and played with, and nothing is saved (nor moved aside).
+  const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
+  const bool folderWritable = access(folder.c_str(), W_OK) == 0;
+  const bool fileWritable = !exists || access(path.c_str(), W_OK) == 0;
+  if (!exists && !folderWritable)
+    return memoryOnly("cannot create the file (" + std::string(std::strerror(errno)) +
+                      "); settings are kept in memory only");
+  if (exists && access(path.c_str(), R_OK) != 0)
+    return memoryOnly("cannot be read (" + std::string(std::strerror(errno)) +
+                      "); settings are kept in memory only and the file is left as it is");
 
   std::string why;
-  if (exists && !d.OpenExisting(loaded, why)) {
-    std::string kept, moveWhy;
-    if (!d.MoveAside(kept, moveWhy)) {
-      Log::Error("Settings store " + path + " is not readable (" + why +
-                 ") and cannot be moved aside (" + moveWhy + "); settings are kept in memory only");
-      return false;
+  if (!fileWritable || !folderWritable) {
+    const char* what = !fileWritable ? "the file" : "its folder";
+    const Impl::Opened r = d.OpenExisting(loaded, why, true);
+    if (r != Impl::Opened::Ok)
+      return memoryOnly("is not readable (" + why + ") and " + what +
+                        " cannot be written; settings are kept in memory only");
+    useLoaded();
+    return memoryOnly(std::string("read-only (") + what +
+                      " cannot be written): " + std::to_string(loaded.size()) +
+                      " key(s) loaded; progress will not be saved in this run");
+  }
+
+  if (!d.Lock(true)) {
+    if (errno != EWOULDBLOCK)
+      return memoryOnly("cannot be opened (" + std::string(std::strerror(errno)) +
+                        "); settings are kept in memory only");
+    // Another copy of the game plays on this store: read what it has saved
+    // and leave the file to it.
+    if (d.OpenExisting(loaded, why, true) == Impl::Opened::Ok) useLoaded();
+    return memoryOnly("in use by another copy of the game; this run plays without saving");
+  }
+
+  if (exists) {
+    const Impl::Opened r = d.OpenExisting(loaded, why, false);
+    if (r == Impl::Opened::Busy)
+      return memoryOnly("is locked by another program (" + why + ") after waiting " +
+                        std::to_string(kBusyWaitMs) +
+                        " ms; this run plays from defaults without saving and the file is left "
+                        "as it is");
+    if (r == Impl::Opened::Broken) {
+      d.Unlock();
+      std::string kept, moveWhy;
+      if (!d.MoveAside(kept, moveWhy))
+        return memoryOnly("is not readable (" + why + ") and cannot be moved aside (" + moveWhy +
+                          "); settings are kept in memory only");
+      Log::Error(name + " is not readable (" + why + "); kept it as " + kept +
+                 " and started from defaults");
+      loaded.clear();
+      if (!d.Lock(true))
+        return memoryOnly("cannot be created (" + std::string(std::strerror(errno)) +
+                          "); settings are kept in memory only");
     }
-    Log::Error("Settings store " + path + " is not readable (" + why + "); kept it as " + kept +
-               " and started from defaults");
-    loaded.clear();
   }
 
   if (!d.db) {
     int rc =
         sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-      Log::Error("Settings store " + path + ": cannot create the file (" + SqliteMessage(d.db, rc) +
-                 "); settings are kept in memory only");
-      d.CloseDb();
-      return false;
-    }
+    if (rc != SQLITE_OK)
+      return memoryOnly("cannot create the file (" + SqliteMessage(d.db, rc) +
+                        "); settings are kept in memory only");
     sqlite3_extended_result_codes(d.db, 1);
   }
-  if (!d.clearPending) {
-    for (auto& [key, e] : loaded) d.values.try_emplace(key, std::move(e));
-  }
-  if (!d.Prepare(why)) {
-    Log::Error("Settings store " + path + ": cannot use the file (" + why +
-               "); settings are kept in memory only");
-    d.CloseDb();
-    return false;
-  }
+  useLoaded();
+  if (!d.Prepare(why))
+    return memoryOnly("cannot use the file (" + why + "); settings are kept in memory only");
+  Log::Write(name + ": " + std::to_string(loaded.size()) + " key(s) loaded");
   return true;
 }
 
 void SettingsStore::Close() {
-  if (!impl_->db) return;
-  Commit();
-  if (hasPendingChanges())
-    Log::Error("Settings store " + impl_->path + ": closed with changes that were not saved");
-  impl_->CloseDb();
+  if (impl_->db) {
+    Commit();
+    if (hasPendingChanges())
+      Log::Error("Settings store " + impl_->path + ": closed with changes that were not saved");
+    impl_->CloseDb();
+  }
+  impl_->Unlock();
 }
 
 bool SettingsStore::isOpen() const {
@@ -495,7 +668,42 @@ std::string SettingsStore::DefaultPath() {
     return (fs::path(home) / ".local" / "share" / "yardwork" / "store.db").string();
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
-  return ((ec ? fs::path(".") : cwd) / "store.db").string();
+  const std::string path = ((ec ? fs::path(".") : cwd) / "store.db").string();
+  Log::Write("Settings store: neither XDG_DATA_HOME nor HOME is set; using " + path);
+  return path;
+}
+
+bool SettingsStore::RemoveFiles(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "no store file named";
+    return false;
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = path + suffix;
+    std::error_code ec;
+    const auto st = fs::symlink_status(file, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+      error = file + " is not a regular file; nothing was removed";
+      return false;
+    }
+  }
+  Impl probe;
+  probe.path = path;
+  if (fs::exists(path) && !probe.Lock(false) && errno == EWOULDBLOCK) {
+    error = path + " is in use by another copy of the game; nothing was removed";
+    return false;
+  }
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    std::error_code ec;
+    fs::remove(path + suffix, ec);
+    if (ec) {
+      error = "cannot remove " + path + suffix + ": " + ec.message();
+      probe.Unlock();
+      return false;
+    }
+  }
+  probe.Unlock();
+  return true;
 }
 
 }  // namespace yw

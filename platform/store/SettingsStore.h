@@ -4,7 +4,11 @@
 // an SQLite file (WAL) by Commit(), which the engine calls at the end of every
 // frame: one transaction per frame, and nothing at all when nothing changed.
 // A file that is not a readable store is renamed aside (never deleted) and the
-// store starts from defaults, with a log line saying so.
+// store starts from defaults, with a log line saying so. A file that cannot be
+// written (or whose folder cannot be), or that another copy of the game has
+// open, is read and never written nor moved: the run plays without saving.
+// Another program's lock is waited for briefly; past that the run plays from
+// defaults without saving. Every opening logs one line naming the file.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,7 +29,8 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   // Opens or creates the file and loads every key into memory. Returns false
-  // only when no file can be used at all (the store then stays memory-only).
+  // when nothing will be saved to it (the store then stays memory-only, with
+  // whatever could be read).
   bool Open(const std::string& path);
   // Commits what is pending, then closes the file.
   void Close();
@@ -50,8 +55,14 @@ class SettingsStore {
   // Every key and value, sorted by key (for reports).
   std::vector<std::pair<std::string, StoreValue>> Entries() const;
 
-  // $XDG_DATA_HOME/yardwork/store.db, or ~/.local/share/yardwork/store.db.
+  // $XDG_DATA_HOME/yardwork/store.db, or ~/.local/share/yardwork/store.db
+  // (store.db in the working folder, with a log line, when neither is set).
   static std::string DefaultPath();
+
+  // Deletes a store file and its -wal and -shm files, to start over. Refuses
+  // (false, with the reason) a path that is empty or not a regular file, and
+  // a store another copy of the game has open.
+  static bool RemoveFiles(const std::string& path, std::string& error);
 
  private:
   struct Impl;

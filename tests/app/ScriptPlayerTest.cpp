@@ -152,5 +152,16 @@ TEST_F(ScriptPlayerTest, StoreSurvivesRestartAndReportsListEveryKey) {
   EXPECT_EQ(Json::parse(out)["store"]["Money"], 42);
 }
 
+TEST_F(ScriptPlayerTest, StoredTextThatIsNotUtf8IsReportedEscapedAndKept) {
+  const std::string key = "M\xff", value = std::string("a\xc0\xaf") + "\\x";
+  session->store().SetString(key, value);
+  session->store().SetString("Name", value);
+  std::string out;
+  EXPECT_EQ(Run("report\nexpect store Name == 1\n", &out), 1);  // the failure prints it
+  const Json j = Json::parse(out);
+  EXPECT_EQ(j["store"]["M\\xFF"], "a\\xC0\\xAF\\\\x");
+  EXPECT_EQ(session->store().GetString(key), value);
+}
+
 }  // namespace
 }  // namespace yw

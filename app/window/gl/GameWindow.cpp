@@ -15,8 +15,24 @@ GameWindow::~GameWindow() {
 
 bool GameWindow::Open(const std::string& title, int width, int height, const std::string& imagesDir,
                       std::string& error) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+#if defined(__linux__) && !defined(__ANDROID__)
+  // No display named at all: say so before SDL probes (and its libraries print).
+  if (!asked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    error = "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  // With no display SDL falls back on a driver that shows nothing; the game
+  // would then run unseen for ever. Those drivers only when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a window: no display can be reached";
+    SDL_Quit();
     return false;
   }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

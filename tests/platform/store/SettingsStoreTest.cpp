@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -74,6 +76,7 @@ class SettingsStoreTest : public ::testing::Test {
 
   fs::path dir_;
   std::string path_;
+  std::error_code ec_;
 };
 
 TEST_F(SettingsStoreTest, AbsentAndWrongTypeKeysReadTheDefault) {
@@ -169,16 +172,17 @@ TEST_F(SettingsStoreTest, OnlyCommittedWritesReachTheFile) {
   EXPECT_EQ(writer.GetInt("Money"), 40);  // memory has it at once
 
   {
-    // A second connection sees the file as a restart after a crash would.
+    // A second store sees the file as a restart after a crash would (it is
+    // in use by the writer, so the reader only reads).
     SettingsStore reader;
-    ASSERT_TRUE(reader.Open(path_));
+    EXPECT_FALSE(reader.Open(path_));
     EXPECT_EQ(reader.GetInt("Money"), 100);
     EXPECT_EQ(reader.GetInt("Lop"), 1);
     EXPECT_FALSE(reader.HasKey("Lei"));
   }
   writer.Commit();
   SettingsStore reader;
-  ASSERT_TRUE(reader.Open(path_));
+  EXPECT_FALSE(reader.Open(path_));
   EXPECT_EQ(reader.GetInt("Money"), 40);
   EXPECT_EQ(reader.GetInt("Lei"), 1);
 }
@@ -257,75 +261,273 @@ TEST_F(SettingsStoreTest, CreatesMissingFoldersAndAcceptsAnEmptyFile) {
   EXPECT_TRUE(s.Entries().empty());
 }
 
-TEST_F(SettingsStoreTest, UnreadableFilesAreKeptAsideAndTheStoreStartsFresh) {
-  // A real store large enough to span several pages, for the truncated case.
+// What opening a store file must give.
+enum class Gives {
+  Kept,       // starts on the file's progress and saves to it
+  KeptAside,  // the file (with its -wal) renamed aside as it was; starts afresh and saves
+  ReadOnly,   // starts on the file's progress, saves nothing; the file is left as it was
+  Untouched,  // starts from defaults in memory, saves nothing; the file is left as it was
+};
+
+// Opens the store in a child process (optionally as an unprivileged user, so
+// file modes hold even for root), adds 1 to Money, commits and closes.
+struct ChildRun {
+  bool exited = false;
+  bool saves = false;
+  int money = -1;
+  std::string log;
+};
+ChildRun OpenInChild(const std::string& path, bool unprivileged) {
+  int fds[2];
+  EXPECT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    alarm(30);  // a store that hangs fails the case instead of the run
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    Log::SetEcho(false);
+    Log::ClearHistory();
+    SettingsStore s;
+    const bool saves = s.Open(path);
+    const int money = s.GetInt("Money");
+    s.SetInt("Money", money + 1);
+    s.Commit();
+    s.Close();
+    std::string out = std::to_string(saves) + " " + std::to_string(money) + "\n";
+    for (const auto& l : Log::History()) out += l + "\n";
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) _exit(4);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ChildRun r;
+  r.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  int saves = 0;
+  if (std::sscanf(text.c_str(), "%d %d", &saves, &r.money) == 2) r.saves = saves != 0;
+  r.log = text.substr(std::min(text.size(), text.find('\n') + 1));
+  return r;
+}
+
+// Every hostile store file in one table: what the game starts with, whether
+// the progress is kept or kept aside, and the line it shows.
+TEST_F(SettingsStoreTest, HostileStoreFilesStartTheGameAndLoseNothing) {
+  // A real store with progress, large enough to span several pages.
   std::string valid;
   {
     fs::path src = dir_ / "source.db";
     SettingsStore s;
     ASSERT_TRUE(s.Open(src.string()));
+    s.SetInt("Money", 5);
     for (int i = 0; i < 400; ++i)
       s.SetString("Flo1posX" + std::to_string(i), std::string(40, 'a' + i % 26));
     s.Close();
     valid = ReadBytes(src);
     ASSERT_GT(valid.size(), 16384u);
+    fs::remove(src);
   }
   std::mt19937 rng(7);
   std::string garbage(8192, '\0');
   for (char& c : garbage) c = static_cast<char>(rng());
+  const std::string settings =
+      "CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, "
+      "fval REAL, sval TEXT);";
+
+  // Resources a case holds while the game opens the store.
+  std::unique_ptr<SettingsStore> holder;
+  sqlite3* locker = nullptr;
+  std::string expectBytes;  // checked after the run, when set
 
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> make;
+    Gives gives;
+    int money;         // Money read at start
+    const char* line;  // part of the line the store shows
+    bool unprivileged = false;
   };
   const Case cases[] = {
-      {"garbled", [&](const fs::path& p) { WriteBytes(p, garbage); }},
-      {"truncated", [&](const fs::path& p) { WriteBytes(p, valid.substr(0, valid.size() / 2)); }},
+      {"healthy", [&](const fs::path& p) { WriteBytes(p, valid); }, Gives::Kept, 5,
+       "401 key(s) loaded"},
+      {"empty file", [&](const fs::path& p) { WriteBytes(p, ""); }, Gives::Kept, 0,
+       "0 key(s) loaded"},
+      {"garbled", [&](const fs::path& p) { WriteBytes(p, garbage); }, Gives::KeptAside, 0,
+       "is not readable"},
+      {"truncated", [&](const fs::path& p) { WriteBytes(p, valid.substr(0, valid.size() / 2)); },
+       Gives::KeptAside, 0, "is not readable"},
       {"garbled inside",
        [&](const fs::path& p) {
          std::string b = valid;
          for (size_t i = 4096; i < 12288; ++i) b[i] = static_cast<char>(rng());
          WriteBytes(p, b);
-       }},
-      {"text file", [&](const fs::path& p) { WriteBytes(p, "Money=100\nLevel=2\n"); }},
-      {"other database",
-       [&](const fs::path& p) { MakeSqliteFile(p, "CREATE TABLE scores(name TEXT, pts INT);"); }},
+       },
+       Gives::KeptAside, 0, "is not readable"},
+      {"a bit flipped in the header",
+       [&](const fs::path& p) {
+         std::string b = valid;
+         b[3] ^= 0x04;  // "SQLite format 3" no more
+         WriteBytes(p, b);
+       },
+       Gives::KeptAside, 0, "is not readable"},
+      {"zeroed", [&](const fs::path& p) { WriteBytes(p, std::string(valid.size(), '\0')); },
+       Gives::KeptAside, 0, "is not readable"},
+      {"text file", [&](const fs::path& p) { WriteBytes(p, "Money=100\nLevel=2\n"); },
+       Gives::KeptAside, 0, "is not readable"},
+      {"foreign schema",
+       [&](const fs::path& p) { MakeSqliteFile(p, "CREATE TABLE scores(name TEXT, pts INT);"); },
+       Gives::KeptAside, 0, "without a settings table"},
       {"other columns",
        [&](const fs::path& p) {
          MakeSqliteFile(p,
                         "CREATE TABLE settings(k TEXT PRIMARY KEY, v);"
                         "INSERT INTO settings VALUES('Money', 5);");
-       }},
+       },
+       Gives::KeptAside, 0, "other columns"},
+      {"wrong column types",
+       [&](const fs::path& p) {
+         MakeSqliteFile(
+             p, (settings + "INSERT INTO settings VALUES('Money', 0, 5, NULL, NULL);"
+                            "INSERT INTO settings VALUES('Level', 0, 'two', NULL, NULL);"
+                            "INSERT INTO settings VALUES('Score', 0, 9000000000, NULL, NULL);"
+                            "INSERT INTO settings VALUES('posX', 1, NULL, 1e300, NULL);"
+                            "INSERT INTO settings VALUES('name', 2, NULL, NULL, x'00ff');"
+                            "INSERT INTO settings VALUES('odd', 'x', 1, NULL, NULL);"
+                            "INSERT INTO settings VALUES(NULL, 0, 1, NULL, NULL);")
+                    .c_str());
+       },
+       Gives::Kept, 5, "ignored 6 row(s)"},
+      {"a huge value",
+       [&](const fs::path& p) {
+         SettingsStore s;
+         ASSERT_TRUE(s.Open(p.string()));
+         s.SetInt("Money", 5);
+         s.SetString("Yard", std::string(20 << 20, 'y'));
+       },
+       Gives::Kept, 5, "2 key(s) loaded"},
+      {"text that is not UTF-8",
+       [&](const fs::path& p) {
+         MakeSqliteFile(
+             p, (settings + "INSERT INTO settings VALUES('Money', 0, 5, NULL, NULL);"
+                            "INSERT INTO settings VALUES(CAST(x'4dff' AS TEXT), 2, NULL, NULL, "
+                            "CAST(x'61c0af62' AS TEXT));")
+                    .c_str());
+       },
+       Gives::Kept, 5, "1 key(s) hold text that is not UTF-8 (the first: \"M\\xFF\")"},
+      {"a stray -wal",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         WriteBytes(p.string() + "-wal", garbage);
+       },
+       Gives::Kept, 5, "401 key(s) loaded"},
+      {"a directory", [&](const fs::path& p) { fs::create_directories(p / "inside"); },
+       Gives::Untouched, 0, "not a regular file"},
+      {"a FIFO", [&](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+       Gives::Untouched, 0, "not a regular file"},
+      {"a read-only file",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         fs::permissions(p.parent_path(), fs::perms::all);
+         fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       Gives::ReadOnly, 5, "read-only (the file cannot be written): 401 key(s) loaded", true},
+      {"a read-only folder",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         fs::permissions(p, fs::perms::all);
+         fs::permissions(p.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                              fs::perms::others_read | fs::perms::others_exec);
+       },
+       Gives::ReadOnly, 5, "progress will not be saved", true},
+      {"a file that cannot be read",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         fs::permissions(p.parent_path(), fs::perms::all);
+         fs::permissions(p, fs::perms::none);
+       },
+       Gives::Untouched, 0, "cannot be read", true},
+      {"held by another copy of the game",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         holder = std::make_unique<SettingsStore>();
+         ASSERT_TRUE(holder->Open(p.string()));
+         holder->SetInt("Level", 3);
+         holder->Commit();
+       },
+       Gives::ReadOnly, 5, "in use by another copy of the game; this run plays without saving"},
+      {"locked by another program",
+       [&](const fs::path& p) {
+         WriteBytes(p, valid);
+         ASSERT_EQ(sqlite3_open(p.c_str(), &locker), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(locker,
+                                "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                                "INSERT OR REPLACE INTO settings VALUES('Level', 0, 1, NULL, "
+                                "NULL);",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK)
+             << sqlite3_errmsg(locker);
+       },
+       Gives::Untouched, 0, "is locked by another program"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::permissions(dir_, fs::perms::owner_all);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    Log::ClearHistory();
+    if (c.unprivileged) fs::permissions(dir_, fs::perms::all);
     c.make(path_);
-    const std::string before = ReadBytes(path_);
-    WriteBytes(path_ + "-wal", "stale wal");
+    const bool aside = c.gives == Gives::KeptAside;
+    if (aside) WriteBytes(path_ + "-wal", "stale wal");
+    const bool regular = fs::is_regular_file(path_);
+    const std::string before = regular ? ReadBytes(path_) : "";
 
-    {
+    const ChildRun r = OpenInChild(path_, c.unprivileged);
+    ASSERT_TRUE(r.exited) << "the store did not start: " << r.log;
+    EXPECT_EQ(r.money, c.money);
+    EXPECT_EQ(r.saves, c.gives == Gives::Kept || aside);
+    EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find(path_), std::string::npos) << "the line names the file: " << r.log;
+
+    if (locker) {
+      sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_close(locker);
+      locker = nullptr;
+    }
+    if (holder) {  // the other copy goes on saving to its file
+      holder->SetInt("Level", 4);
+      holder->Commit();
+      EXPECT_FALSE(holder->hasPendingChanges());
+      holder.reset();
+    }
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, ec_);
+    auto broken = BrokenFiles();
+    if (aside) {
+      ASSERT_EQ(broken.size(), 1u);
+      EXPECT_EQ(ReadBytes(broken[0]), before);
+      EXPECT_EQ(ReadBytes(broken[0].string() + "-wal"), "stale wal");
+      EXPECT_NE(r.log.find(broken[0].string()), std::string::npos) << r.log;
+    } else {
+      EXPECT_TRUE(broken.empty());
+    }
+    if (c.gives == Gives::Kept || aside) {
+      // The file the game played on holds the run's progress.
       SettingsStore s;
       ASSERT_TRUE(s.Open(path_));
-      EXPECT_TRUE(s.isOpen());
-      EXPECT_TRUE(s.Entries().empty());
-      EXPECT_EQ(s.GetInt("Money"), 0);
-      s.SetInt("Money", 30);
+      EXPECT_EQ(s.GetInt("Money"), c.money + 1);
+    } else if (regular && c.gives == Gives::Untouched) {
+      EXPECT_EQ(ReadBytes(path_), before);
+    } else if (!regular) {
+      EXPECT_EQ(fs::status(path_).type(),
+                c.name == std::string("a FIFO") ? fs::file_type::fifo : fs::file_type::directory);
     }
-    auto broken = BrokenFiles();
-    ASSERT_EQ(broken.size(), 1u);
-    EXPECT_EQ(ReadBytes(broken[0]), before);
-    EXPECT_EQ(ReadBytes(broken[0].string() + "-wal"), "stale wal");
-    EXPECT_TRUE(Log::Contains(path_));
-    EXPECT_TRUE(Log::Contains(broken[0].string()));
-
-    // The fresh file is a working store.
-    SettingsStore s;
-    ASSERT_TRUE(s.Open(path_));
-    EXPECT_EQ(s.GetInt("Money"), 30);
-    EXPECT_EQ(BrokenFiles().size(), 1u);
   }
 }
 
@@ -372,6 +574,35 @@ TEST_F(SettingsStoreTest, NoUsableFileKeepsTheStoreInMemory) {
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));
 }
 
+TEST_F(SettingsStoreTest, StartingOverRemovesOnlyAStoreAndItsOwnFiles) {
+  std::string err;
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    s.SetInt("Money", 5);
+    s.Commit();
+    // Another copy of the game has it open: nothing goes.
+    EXPECT_FALSE(SettingsStore::RemoveFiles(path_, err));
+    EXPECT_NE(err.find("in use by another copy of the game"), std::string::npos) << err;
+    EXPECT_TRUE(fs::exists(path_));
+  }
+  WriteBytes(path_ + "-shm", "shm");
+  EXPECT_TRUE(SettingsStore::RemoveFiles(path_, err)) << err;
+  for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(path_ + suffix));
+  EXPECT_TRUE(SettingsStore::RemoveFiles(path_, err)) << "nothing to remove is fine: " << err;
+
+  EXPECT_FALSE(SettingsStore::RemoveFiles("", err));
+  // A folder, or a folder at a -wal name, is never removed (nor the store beside it).
+  fs::create_directories(dir_ / "folder.db");
+  EXPECT_FALSE(SettingsStore::RemoveFiles((dir_ / "folder.db").string(), err));
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));
+  WriteBytes(path_, "keep");
+  fs::create_directories(path_ + "-wal");
+  EXPECT_FALSE(SettingsStore::RemoveFiles(path_, err));
+  EXPECT_NE(err.find("-wal is not a regular file"), std::string::npos) << err;
+  EXPECT_EQ(ReadBytes(path_), "keep");
+}
+
 TEST_F(SettingsStoreTest, DefaultPathFollowsTheDataFolder) {
   auto saved = [](const char* n) {
     const char* v = std::getenv(n);
@@ -392,6 +623,7 @@ TEST_F(SettingsStoreTest, DefaultPathFollowsTheDataFolder) {
   EXPECT_EQ(SettingsStore::DefaultPath(), "/home/me/.local/share/yardwork/store.db");
   unsetenv("HOME");
   EXPECT_EQ(SettingsStore::DefaultPath(), (fs::current_path() / "store.db").string());
+  EXPECT_TRUE(Log::Contains("neither XDG_DATA_HOME nor HOME is set"));
 
   restore("XDG_DATA_HOME", xdg);
   restore("HOME", home);
