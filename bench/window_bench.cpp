@@ -48,6 +48,13 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
     glFinish();
   }
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
+  if (!draw) return;
+  const RenderStats& s = window.sceneStats();
+  state.counters["draws"] = s.drawCalls();
+  state.counters["shadow_draws"] = s.shadow.drawCalls;
+  state.counters["instances"] = s.instances();
+  state.counters["triangles"] = static_cast<double>(s.triangles());
+  state.counters["shadow_redraws"] = static_cast<double>(window.shadowRedraws());
 }
 
 void BM_EmptyScene(benchmark::State& state) {

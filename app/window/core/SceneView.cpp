@@ -50,6 +50,7 @@ bool SphereInView(const Mat4& m, const Vec3& c, float radius) {
 namespace {
 
 struct Walk {
+  explicit Walk(SceneFrame& f) : out(f) {}
   SceneFrame& out;
   const Camera* camera = nullptr;
   uint64_t cameraId = 0;
@@ -57,8 +58,11 @@ struct Walk {
   const Light* sun = nullptr;
   Mat4 sunWorld{1};
   bool sunOnRig = false;  // the sun found sits on (or under) the day's light rig
+  // Per shape in out.opaque / out.transparent: the nearest object at or above
+  // it that carries an enabled camera (0: none).
+  std::vector<uint64_t> opaqueCamera, transparentCamera;
 
-  void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig) {
+  void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig, uint64_t cameraAbove) {
     if (!o.activeInHierarchy() || o.removed()) return;
     // The object turned by the clock carries the sun (or holds it below).
     static const std::string kRigType = "TransitionLight";
@@ -67,10 +71,13 @@ struct Walk {
         onRig = true;
     const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
                        glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
+    for (const auto& c : o.components())
+      if (!c->removed() && c->enabled() && dynamic_cast<const Camera*>(c.get()))
+        cameraAbove = o.id();
     for (const auto& c : o.components()) {
       if (c->removed() || !c->enabled()) continue;
       if (auto* s = dynamic_cast<const Shape*>(c.get())) {
-        AddShape(*s, world);
+        AddShape(*s, world, cameraAbove);
       } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
         // Highest depth wins; among equals the one created first.
         if (!camera || cam->depth > camera->depth ||
@@ -88,10 +95,10 @@ struct Walk {
         }
       }
     }
-    for (const SceneObject* ch : o.children()) Visit(*ch, world, onRig);
+    for (const SceneObject* ch : o.children()) Visit(*ch, world, onRig, cameraAbove);
   }
 
-  void AddShape(const Shape& s, const Mat4& world) {
+  void AddShape(const Shape& s, const Mat4& world, uint64_t cameraAbove) {
     if (s.color.a <= 0.001f) return;
     DrawItem d;
     switch (s.kind) {
@@ -121,9 +128,29 @@ struct Walk {
     d.color = s.color;
     d.emissive = s.emissive;
     d.castShadows = s.castShadows && s.color.a >= 0.999f;
-    (d.color.a < 0.999f ? out.transparent : out.opaque).push_back(d);
+    const bool seeThrough = d.color.a < 0.999f;
+    (seeThrough ? out.transparent : out.opaque).push_back(d);
+    (seeThrough ? transparentCamera : opaqueCamera).push_back(cameraAbove);
   }
 };
+
+// Moves the shapes under `camera` from `world` to `held`, keeping their order.
+void SplitHeld(std::vector<DrawItem>& world, const std::vector<uint64_t>& cameraAbove,
+               uint64_t camera, std::vector<DrawItem>& held) {
+  size_t kept = 0;
+  for (size_t i = 0; i < world.size(); ++i) {
+    if (camera && cameraAbove[i] == camera)
+      held.push_back(world[i]);
+    else
+      world[kept++] = world[i];
+  }
+  world.resize(kept);
+}
+
+void SortFarthestFirst(std::vector<DrawItem>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+}
 
 Color Mix(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -135,9 +162,14 @@ Color Mix(const Color& a, const Color& b, float t) {
 void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
   out.opaque.clear();
   out.transparent.clear();
-  Walk w{out};
+  out.heldOpaque.clear();
+  out.heldTransparent.clear();
+  Walk w(out);
   for (const SceneObject* root : engine.roots())
-    if (root->inWorld()) w.Visit(*root, Mat4(1), false);
+    if (root->inWorld()) w.Visit(*root, Mat4(1), false, 0);
+  const uint64_t camera = w.camera ? w.cameraId : 0;
+  SplitHeld(out.opaque, w.opaqueCamera, camera, out.heldOpaque);
+  SplitHeld(out.transparent, w.transparentCamera, camera, out.heldTransparent);
 
   ViewSetup& v = out.view;
   const RenderSettings& rs = RenderSettings::Get();
@@ -169,10 +201,10 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
     v.sunShadows = false;
   }
 
-  for (auto& d : out.opaque) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
-  for (auto& d : out.transparent) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
-  std::stable_sort(out.transparent.begin(), out.transparent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  for (auto* list : {&out.opaque, &out.transparent, &out.heldOpaque, &out.heldTransparent})
+    for (auto& d : *list) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
+  SortFarthestFirst(out.transparent);
+  SortFarthestFirst(out.heldTransparent);
 }
 
 }  // namespace yw

@@ -41,8 +41,13 @@ struct ViewSetup {
 
 struct SceneFrame {
   ViewSetup view;
+  // The world.
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;  // farthest first
+  // Shapes on the drawing camera's object or below it (the tools in hand):
+  // drawn after the world, over it, in a depth range of their own.
+  std::vector<DrawItem> heldOpaque;
+  std::vector<DrawItem> heldTransparent;  // farthest first
 };
 
 // Left-handed view and projection (+X right, +Y up, +Z forward; depth -1..1).

@@ -43,6 +43,9 @@ class GameWindow {
   // Draws the engine's current state into the back buffer (no swap).
   void Draw(const Engine& engine, const DrawOptions& options);
   void Swap();
+  // What the last Draw cost the 3D view (draw calls, instances, triangles).
+  const RenderStats& sceneStats() const { return scene_.stats(); }
+  uint64_t shadowRedraws() const { return scene_.shadowRedraws(); }
 
  private:
   SDL_Window* window_ = nullptr;

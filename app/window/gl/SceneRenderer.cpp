@@ -11,21 +11,33 @@ namespace yw {
 
 namespace {
 
+// Per instance (attributes 2..9, see InstanceData): the model matrix, the
+// normal matrix (its first column's w is 1 for glowing shapes) and the colour.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLight;
+out vec4 vColor;
+out float vEmissive;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(uNormalMat * aNormal);
+  vNormal = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
+  vColor = iColor;
+  vEmissive = iNormal0.w;
   // Looking the shadow up a little off the surface keeps flat ground free of acne.
   vLight = uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
   gl_Position = uViewProj * world;
@@ -36,8 +48,8 @@ const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLight;
-uniform vec4 uColor;
-uniform float uEmissive;
+in vec4 vColor;
+in float vEmissive;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -46,7 +58,7 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowOn;
-uniform float uShadowTexel;
+uniform vec2 uShadowTexel;  // x: one texel of the map, y: the depth bias
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -54,20 +66,21 @@ float SunVisibility() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float ref = p.z - 0.0008;
-  float t = uShadowTexel;
-  // Four filtered taps: soft edges without a wide kernel.
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, ref));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, ref));
-  return s * 0.25;
+  float ref = p.z - uShadowTexel.y;
+  float t = uShadowTexel.x;
+  // Nine filtered taps a texel apart: a tent four texels wide, so edges
+  // shade off smoothly instead of in steps.
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t, ref));
+  return s / 9.0;
 }
 
 void main() {
-  vec3 base = uColor.rgb;
+  vec3 base = vColor.rgb;
   vec3 color;
-  if (uEmissive > 0.5) {
+  if (vEmissive > 0.5) {
     color = base;
   } else {
     vec3 n = normalize(vNormal);
@@ -84,15 +97,18 @@ void main() {
   float d = distance(vWorld, uEye);
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog);
-  fragColor = vec4(color, uColor.a);
+  fragColor = vec4(color, vColor.a);
 }
 )";
 
 const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
 const char* kShadowFragment = R"(
@@ -136,6 +152,13 @@ Vec3 Rgb(const Color& c) {
   return Vec3(c.r, c.g, c.b);
 }
 
+// Attribute slots of the per-instance data (InstanceData) and where each sits.
+constexpr GLuint kModelSlot = 2, kNormalSlot = 6, kColorSlot = 9;
+constexpr GLuint kLastSlot = kColorSlot;
+// The tools in hand draw in front of [0, kHeldDepth) of the depth buffer,
+// the world behind it.
+constexpr double kHeldDepth = 0.02;
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -152,17 +175,16 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   if (!sky_) return false;
 
   auto L = [&](const char* n) { return glGetUniformLocation(lit_, n); };
-  u_ = {L("uModel"),       L("uNormalMat"),     L("uViewProj"),  L("uLightViewProj"),
-        L("uColor"),       L("uEmissive"),      L("uSunDir"),    L("uSunColor"),
+  u_ = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),    L("uSunColor"),
         L("uAmbientSky"),  L("uAmbientGround"), L("uEye"),       L("uFogColor"),
         L("uFog"),         L("uShadowOn"),      L("uShadowMap"), L("uShadowTexel"),
         L("uNormalOffset")};
-  shadowModel_ = glGetUniformLocation(shadow_, "uModel");
   shadowViewProj_ = glGetUniformLocation(shadow_, "uViewProj");
   auto S = [&](const char* n) { return glGetUniformLocation(sky_, n); };
   sky = {S("uInvViewProj"), S("uEye"),   S("uZenith"), S("uHorizon"),
          S("uGround"),      S("uToSun"), S("uSunGlow")};
 
+  glGenBuffers(1, &instanceVbo_);
   box_ = Upload(MakeBoxMesh());
   sphere_ = Upload(MakeSphereMesh());
   sphereMid_ = Upload(MakeSphereMesh(16, 8));
@@ -193,6 +215,7 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
     error = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
     return false;
   }
+  shadowCache_.Invalidate();
   ready_ = true;
   return true;
 }
@@ -215,29 +238,29 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
                         reinterpret_cast<void*>(offsetof(MeshData::Vertex, normal)));
+  // The instance attributes advance once per instance; DrawBatches points
+  // them at each batch's part of the instance buffer.
+  for (GLuint slot = kModelSlot; slot <= kLastSlot; ++slot) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribDivisor(slot, 1);
+  }
   glBindVertexArray(0);
   m.count = static_cast<GLsizei>(data.indices.size());
   return m;
 }
 
-const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& d, bool coarse) {
-  switch (d.mesh) {
-    case MeshKind::Sphere: {
-      // Fewer triangles for spheres that look small (and for shadows).
-      const float seen = d.radius / std::max(d.distance, 0.01f);
-      if (coarse || seen < 0.08f) return seen < 0.025f ? sphereLow_ : sphereMid_;
-      return sphere_;
-    }
+const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
+  switch (key.kind) {
+    case MeshKind::Sphere:
+      return key.detail == 0 ? sphere_ : key.detail == 1 ? sphereMid_ : sphereLow_;
     case MeshKind::Cylinder:
       return cylinder_;
     case MeshKind::Plane:
       return plane_;
     case MeshKind::Capsule: {
-      // Capsules of similar proportions share a mesh.
-      const int key = static_cast<int>(std::lround(std::min(d.capsuleRatio, 50.0f) * 20));
-      auto it = capsules_.find(key);
+      auto it = capsules_.find(key.detail);
       if (it == capsules_.end())
-        it = capsules_.emplace(key, Upload(MakeCapsuleMesh(key / 20.0f))).first;
+        it = capsules_.emplace(key.detail, Upload(MakeCapsuleMesh(key.detail / 20.0f))).first;
       return it->second;
     }
     default:
@@ -245,33 +268,51 @@ const SceneRenderer::Mesh& SceneRenderer::MeshFor(const DrawItem& d, bool coarse
   }
 }
 
-Mat4 SceneRenderer::LightViewProjection(const ViewSetup& v) const {
-  // The map covers a square around the player, a little ahead of the view.
-  const float radius = 38;
-  Vec3 ahead(v.forward.x, 0, v.forward.z);
-  if (glm::length(ahead) > 1e-4f) ahead = glm::normalize(ahead);
-  const Vec3 centre = v.eye + ahead * 12.0f;
-  const Vec3 dir = v.sunDirection;
-  const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-  const Mat4 view = glm::lookAtLH(centre - dir * 120.0f, centre, up);
-  Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 1.0f, 260.0f);
-  // Snap to whole texels so shadow edges do not crawl as the player walks.
-  glm::vec4 o = proj * view * glm::vec4(0, 0, 0, 1);
-  const float half = shadowSize_ * 0.5f;
-  const Vec2 texel(o.x * half, o.y * half);
-  const Vec2 snap = (glm::round(texel) - texel) / half;
-  proj[3][0] += snap.x;
-  proj[3][1] += snap.y;
-  return proj * view;
+void SceneRenderer::DrawBatches(const BatchRange& range, bool lit, PassStats& stats) {
+  constexpr GLsizei kStride = sizeof(InstanceData);
+  for (size_t i = range.begin; i < range.end; ++i) {
+    const Batch& b = batches_.batches[i];
+    const Mesh& m = MeshOf(b.mesh);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t base = b.first * sizeof(InstanceData);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kModelSlot + c, 4, GL_FLOAT, GL_FALSE, kStride,
+                            at(offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+    if (lit) {
+      for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(kNormalSlot + c, c == 0 ? 4 : 3, GL_FLOAT, GL_FALSE, kStride,
+                              at(offsetof(InstanceData, normal) + c * 4 * sizeof(float)));
+      glVertexAttribPointer(kColorSlot, 4, GL_FLOAT, GL_FALSE, kStride,
+                            at(offsetof(InstanceData, color)));
+      // Planes are seen from both sides; closed shapes only from outside.
+      if (b.twoSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+    } else {
+      // The shadow program reads the matrix only; the other slots keep
+      // pointing at the batch so nothing reads past the buffer.
+      for (GLuint slot = kNormalSlot; slot <= kLastSlot; ++slot)
+        glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, kStride, at(0));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(b.count);
+    stats.triangles += static_cast<int64_t>(m.count / 3) * static_cast<int64_t>(b.count);
+  }
 }
 
-void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightViewProj) {
+void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightViewProj) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
   // Depth is written only while the test is on.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
+  glDepthRange(0, 1);
   glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(shadow_);
@@ -279,38 +320,13 @@ void SceneRenderer::DrawShadowMap(const SceneFrame& frame, const Mat4& lightView
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  for (const DrawItem& d : frame.opaque) {
-    if (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane) continue;
-    if (!SphereInView(lightViewProj, Vec3(d.model[3]), d.radius)) continue;
-    const Mesh& m = MeshFor(d, true);
-    glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(d.model));
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-  }
+  DrawBatches(casters, false, stats_.shadow);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj) {
-  for (const DrawItem& d : items) {
-    if (!SphereInView(viewProj, Vec3(d.model[3]), d.radius)) continue;  // out of sight
-    const Mesh& m = MeshFor(d, false);
-    const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(d.model));
-    glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix3fv(u_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, glm::clamp(d.color.a, 0.0f, 1.0f));
-    glUniform1f(u_.emissive, d.emissive ? 1.0f : 0.0f);
-    // Planes are seen from both sides; closed shapes only from outside.
-    if (d.mesh == MeshKind::Plane)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-    glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
-  }
-}
-
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
+  stats_ = {};
   if (!ready_ || width <= 0 || height <= 0) return;
   const ViewSetup& v = frame.view;
   const float night = v.night;
@@ -329,13 +345,45 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   const Vec3 ground = horizon * 0.8f;
   const Mat4 viewProj = v.projection * v.view;
 
+  // Every pass's instances go to the GPU in one upload.
   const bool shadows = v.sunShadows && sunColor.x + sunColor.y + sunColor.z > 0.05f;
-  const Mat4 lightViewProj = LightViewProjection(v);
-  if (shadows) DrawShadowMap(frame, lightViewProj);
+  ShadowMapCache::Result light;
+  if (shadows)
+    light = shadowCache_.Update(frame, shadowSize_);
+  else
+    shadowCache_.Invalidate();
+  batches_.clear();
+  BatchRange casters;
+  if (shadows && light.redraw)
+    casters = AddBatches(frame.opaque, light.viewProj, BatchOrder::ByMesh, true, batches_);
+  const BatchRange opaque = AddBatches(frame.opaque, viewProj, BatchOrder::ByMesh, false, batches_);
+  const BatchRange seeThrough =
+      AddBatches(frame.transparent, viewProj, BatchOrder::Kept, false, batches_);
+  const BatchRange heldOpaque =
+      AddBatches(frame.heldOpaque, viewProj, BatchOrder::ByMesh, false, batches_);
+  const BatchRange heldSeeThrough =
+      AddBatches(frame.heldTransparent, viewProj, BatchOrder::Kept, false, batches_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const size_t needed = std::max<size_t>(batches_.instances.size(), 1);
+  if (needed > instanceCapacity_) {
+    instanceCapacity_ = std::max(needed, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(InstanceData), nullptr,
+                 GL_STREAM_DRAW);
+  } else {
+    // A fresh store each frame, so the driver never waits on last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(InstanceData), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  if (!batches_.instances.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, batches_.instances.size() * sizeof(InstanceData),
+                    batches_.instances.data());
+
+  if (shadows && light.redraw) DrawShadowMap(casters, light.viewProj);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
+  glDepthRange(0, 1);
   glClearColor(horizon.x, horizon.y, horizon.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -355,8 +403,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glUniform3fv(sky.sunGlow, 1, glm::value_ptr(glow));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.world.drawCalls;
+  ++stats_.world.triangles;
 
-  // Shapes.
+  // The world's shapes.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   // Meshes wind outward-facing triangles clockwise on a left-handed screen.
@@ -364,7 +414,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glCullFace(GL_BACK);
   glUseProgram(lit_);
   glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
   glUniform3fv(u_.sunDir, 1, glm::value_ptr(v.sunDirection));
   glUniform3fv(u_.sunColor, 1, glm::value_ptr(sunColor));
   glUniform3fv(u_.ambientSky, 1, glm::value_ptr(ambient));
@@ -375,21 +425,32 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   const float fogEnd = std::min(v.farClip, 320.0f);
   glUniform2f(u_.fog, fogEnd * 0.18f, fogEnd);
   glUniform1f(u_.shadowOn, shadows ? 1.0f : 0.0f);
-  glUniform1f(u_.shadowTexel, 1.0f / shadowSize_);
-  glUniform1f(u_.normalOffset, 0.04f);
+  // A bias of a few centimetres along the light, and a look-up a texel and
+  // a half off the surface, whatever size the fitted map has.
+  glUniform2f(u_.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
+  glUniform1f(u_.normalOffset, std::max(0.02f, 1.5f * light.texel));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(u_.shadowMap, 0);
-  DrawItems(frame.opaque, viewProj);
-
-  if (!frame.transparent.empty()) {
+  glDepthRange(kHeldDepth, 1);
+  DrawBatches(opaque, true, stats_.world);
+  auto blended = [&](const BatchRange& range, PassStats& stats) {
+    if (range.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(frame.transparent, viewProj);
+    DrawBatches(range, true, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-  }
+  };
+  blended(seeThrough, stats_.world);
+
+  // The tools in hand: nothing in the world cuts through them.
+  glDepthRange(0, kHeldDepth);
+  DrawBatches(heldOpaque, true, stats_.held);
+  blended(heldSeeThrough, stats_.held);
+
+  glDepthRange(0, 1);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -411,12 +472,15 @@ void SceneRenderer::Shutdown() {
   drop(plane_);
   for (auto& [k, m] : capsules_) drop(m);
   capsules_.clear();
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   for (GLuint* p : {&lit_, &shadow_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_ = shadow_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = 0;
+  lit_ = shadow_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
+  instanceCapacity_ = 0;
+  shadowCache_.Invalidate();
   ready_ = false;
 }
 

@@ -1,15 +1,40 @@
 #pragma once
-// Draws a SceneFrame with OpenGL: a sky gradient with the sun, the sun's
-// shadow map, lit opaque shapes, then see-through ones blended back to front.
+// Draws a SceneFrame with OpenGL, in passes:
+//   1. the sun's shadow map, kept from frame to frame and drawn again only
+//      when it goes stale (ShadowMapCache);
+//   2. the sky gradient with the sun;
+//   3. the world: opaque shapes, then see-through ones blended far to near;
+//   4. the tools in hand, over the world in a depth range of their own.
+// Shapes are drawn instanced: one draw call per mesh and pass (Batches.h).
+// A new kind of drawable gets its own step in Draw, between the world and
+// the tools in hand (or after them, for overlays).
+#include <cstdint>
 #include <map>
 #include <string>
 
+#include "app/window/core/Batches.h"
 #include "app/window/core/SceneView.h"
+#include "app/window/core/ShadowMap.h"
 #include "app/window/gl/Gl.h"
 
 namespace yw {
 
 struct MeshData;
+
+// What one frame cost, per pass.
+struct PassStats {
+  int drawCalls = 0;
+  int instances = 0;
+  int64_t triangles = 0;
+};
+struct RenderStats {
+  PassStats shadow;  // zero in frames that kept the shadow map
+  PassStats world;   // the sky, opaque and see-through shapes
+  PassStats held;    // the tools in hand
+  int drawCalls() const { return shadow.drawCalls + world.drawCalls + held.drawCalls; }
+  int instances() const { return shadow.instances + world.instances + held.instances; }
+  int64_t triangles() const { return shadow.triangles + world.triangles + held.triangles; }
+};
 
 class SceneRenderer {
  public:
@@ -24,29 +49,39 @@ class SceneRenderer {
   void Draw(const SceneFrame& frame, int width, int height);
   void Shutdown();
 
+  // The last frame drawn.
+  const RenderStats& stats() const { return stats_; }
+  // Shadow map redraws since Init.
+  uint64_t shadowRedraws() const { return shadowCache_.redraws(); }
+
  private:
   struct Mesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
   };
   Mesh Upload(const MeshData& data);
-  const Mesh& MeshFor(const DrawItem& d, bool coarse);
-  void DrawShadowMap(const SceneFrame& frame, const Mat4& lightViewProj);
-  void DrawItems(const std::vector<DrawItem>& items, const Mat4& viewProj);
-  Mat4 LightViewProjection(const ViewSetup& v) const;
+  const Mesh& MeshOf(const MeshKey& key);
+  void DrawShadowMap(const BatchRange& casters, const Mat4& lightViewProj);
+  // Draws batches with the bound program; `lit` also binds the normal and colour.
+  void DrawBatches(const BatchRange& range, bool lit, PassStats& stats);
 
   bool ready_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
-  std::map<int, Mesh> capsules_;  // by height ratio in hundredths
+  std::map<int, Mesh> capsules_;  // by height ratio in twentieths
   GLuint lit_ = 0, shadow_ = 0, sky_ = 0, emptyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
+  ShadowMapCache shadowCache_;
+  BatchList batches_;
+  RenderStats stats_;
   // Uniform locations of the lit program.
   struct {
-    GLint model, normalMat, viewProj, lightViewProj, color, emissive, sunDir, sunColor, ambientSky,
-        ambientGround, eye, fogColor, fog, shadowOn, shadowMap, shadowTexel, normalOffset;
+    GLint viewProj, lightViewProj, sunDir, sunColor, ambientSky, ambientGround, eye, fogColor, fog,
+        shadowOn, shadowMap, shadowTexel, normalOffset;
   } u_{};
-  GLint shadowModel_ = -1, shadowViewProj_ = -1;
+  GLint shadowViewProj_ = -1;
   struct {
     GLint invViewProj, eye, zenith, horizon, ground, toSun, sunGlow;
   } sky{};

@@ -154,6 +154,37 @@ TEST_F(SceneViewTest, ShapesDrawScaledOpaqueFirstAndSeeThroughOnesFarthestFirst)
   EXPECT_EQ(f.transparent[1].mesh, MeshKind::Box);
 }
 
+// The tools in hand sit under the drawing camera: they go to the held lists,
+// drawn over the world. Under another camera, or once that camera stops
+// drawing, they are world shapes again.
+TEST_F(SceneViewTest, ShapesUnderTheDrawingCameraAreHeldOthersAreTheWorlds) {
+  Camera* player = AddCamera("PlayerCamera", 0, Vec3(0, 1.6f, 0));
+  Camera* swing = AddCamera("SwingCamera", 1, Vec3(0, 1.6f, -3), false);
+  auto shape = [&](const char* name, SceneObject* parent, float alpha) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    o->SetLocalPosition(Vec3(0, 0, 1));
+    o->AddComponent<Shape>()->color.a = alpha;
+    return o;
+  };
+  SceneObject* hands = engine.CreateObject("Hands", &player->object());
+  shape("Scissors", hands, 1);
+  shape("Preview", hands, 0.5f);
+  shape("SwingSeat", &swing->object(), 1);
+  shape("Bush", nullptr, 1);
+
+  SceneFrame f = Collect();
+  EXPECT_EQ(f.heldOpaque.size(), 1u);
+  EXPECT_EQ(f.heldTransparent.size(), 1u);
+  EXPECT_EQ(f.opaque.size(), 1u);  // the bush; the swing camera is hidden with its seat
+  EXPECT_TRUE(f.transparent.empty());
+
+  swing->object().SetActive(true);  // the swing's camera draws now
+  f = Collect();
+  EXPECT_EQ(f.heldOpaque.size(), 1u);  // its seat
+  EXPECT_EQ(f.opaque.size(), 2u);      // the bush and the player's scissors
+  EXPECT_EQ(f.transparent.size(), 1u);
+}
+
 TEST(SceneView, SpheresOutsideTheViewAreCulledAndOnesTouchingItAreNot) {
   const Mat4 vp = ProjectionMatrix(60, 16.0f / 9.0f, 0.1f, 100) *
                   ViewMatrix(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));

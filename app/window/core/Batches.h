@@ -1,0 +1,72 @@
+#pragma once
+// Draw items grouped into instanced batches: one draw call per prepared mesh
+// (and per run of one mesh among see-through shapes, which keep their
+// far-to-near order), each instance carrying its matrices and colour.
+//
+// A new kind of drawable that uses the unit meshes only needs DrawItems; one
+// with a mesh or shader of its own gets a batch list and a pass of its own in
+// SceneRenderer::Draw.
+#include <cstdint>
+#include <vector>
+
+#include "app/window/core/SceneView.h"
+
+namespace yw {
+
+// What the lit and shadow shaders read per instance (attributes 2..9).
+struct InstanceData {
+  float model[16];   // unit mesh to world, column-major
+  float normal[12];  // the normal matrix's three columns; normal[3] is 1 for emissive shapes
+  float color[4];
+};
+static_assert(sizeof(InstanceData) == 32 * sizeof(float));
+
+// Which prepared mesh a shape draws with. `detail` is the sphere's level
+// (0 full, 1 middle, 2 low) or the capsule's height ratio in twentieths.
+struct MeshKey {
+  MeshKind kind = MeshKind::Box;
+  int detail = 0;
+  bool operator==(const MeshKey& o) const { return kind == o.kind && detail == o.detail; }
+  bool operator<(const MeshKey& o) const {
+    return kind != o.kind ? kind < o.kind : detail < o.detail;
+  }
+};
+
+// `coarse`: the fewer-triangle spheres whatever their size on screen (shadows).
+MeshKey MeshKeyFor(const DrawItem& d, bool coarse);
+
+struct Batch {
+  MeshKey mesh;
+  bool twoSided = false;  // planes are seen from both sides
+  size_t first = 0;       // into BatchList::instances
+  size_t count = 0;
+};
+
+struct BatchList {
+  std::vector<InstanceData> instances;
+  std::vector<Batch> batches;
+  void clear() {
+    instances.clear();
+    batches.clear();
+  }
+};
+
+enum class BatchOrder {
+  ByMesh,  // opaque shapes: any order, one batch per mesh
+  Kept,    // see-through shapes: their order kept, runs of one mesh merged
+};
+
+// Batches [begin, end) of a BatchList: one pass's draws.
+struct BatchRange {
+  size_t begin = 0, end = 0;
+  bool empty() const { return begin == end; }
+};
+
+// Appends the items whose bounding sphere is inside `viewProj`'s clip volume
+// as new batches (never merged into batches added before). For the shadow map
+// (`shadowCasters`), only shapes that cast shadows, with coarse meshes, and
+// never planes or glowing shapes.
+BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, BatchOrder order,
+                      bool shadowCasters, BatchList& out);
+
+}  // namespace yw
