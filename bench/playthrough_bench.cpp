@@ -18,6 +18,7 @@
 
 #include "app/runner/GameSession.h"
 #include "app/runner/Script.h"
+#include "game/GameTypes.h"
 #include "platform/core/Log.h"
 #include "platform/scenefile/SceneFile.h"
 
@@ -59,13 +60,9 @@ void BM_TenMinutePlay(benchmark::State& state) {
   for (auto _ : state) {
     // The scene alone: read and built, staged in an engine of its own.
     {
-      SessionOptions o;
-      o.storePath = store;
-      o.newStore = true;
-      GameSession probe(o);  // registers the game's types
-      SceneFileLoader loader(Registry(), YW_ASSETS_DIR);
+      SceneFileLoader loader(YW_ASSETS_DIR);
       Engine engine;
-      engine.SetComponentTypes(&Registry());
+      RegisterAllTypes(engine.registry());
       const auto t = Clock::now();
       auto prepared = loader.Prepare("GameScene", error);
       std::vector<SceneObject*> roots;
