@@ -1,5 +1,6 @@
 #include "game/shop/ShopTypes.h"
 
+#include "game/shop/SaveAndLoadGame.h"
 #include "game/shop/ShopControll.h"
 #include "game/shop/ShopInfo.h"
 
@@ -8,6 +9,8 @@ namespace yw {
 void RegisterShopTypes(TypeRegistry& r) {
   ShopInfo::Register(r);
   ShopControll::Register(r);
+  SaveAndLoadGame::Register(r);
+  DeleteSaveAll::Register(r);
 }
 
 }  // namespace yw

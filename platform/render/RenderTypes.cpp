@@ -1,5 +1,6 @@
 #include "platform/render/RenderTypes.h"
 
+#include "platform/render/Billboard.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shape.h"
 
@@ -45,6 +46,8 @@ void RegisterRenderTypes(TypeRegistry& r) {
   Camera::Register(r);
   Light::Register(r);
   Material::Register(r);
+  Billboard::Register(r);
+  FillBar::Register(r);
 }
 
 }  // namespace yw
