@@ -14,6 +14,7 @@
 #include "game/player/GetVar.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
+#include "game/shop/SaveAndLoadGame.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -26,14 +27,6 @@
 namespace yw {
 namespace {
 
-// Stands in for the saved yard: counts the calls that reach it by name.
-class FakeSaveAndLoadGame : public Component {
- public:
-  static constexpr const char* kTypeName = "SaveAndLoadGame";
-  int saves = 0;
-  void OnSaveGame() { ++saves; }
-};
-
 constexpr float kDt = 1.0f / 60.0f;
 
 class ControllItemsTest : public ::testing::Test {
@@ -42,7 +35,6 @@ class ControllItemsTest : public ::testing::Test {
     Log::SetEcho(false);
     Log::ClearHistory();
     RegisterAllTypes(engine.registry());
-    engine.registry().Add<FakeSaveAndLoadGame>().Op("OnSaveGame", &FakeSaveAndLoadGame::OnSaveGame);
     engine.SetStore(&store);
     world = std::make_unique<PhysicsWorld>(engine);
     Build();
@@ -700,9 +692,10 @@ TEST_F(ControllItemsTest, GoingToSleepSavesHidesThePanelAndSpeedsTheClock) {
   EXPECT_TRUE(clock->GoSleep);
   EXPECT_EQ(clock->SpeedTime, 120.0f);
 
-  auto* save = Obj("SAVE_LOAD_GAME")->AddComponent<FakeSaveAndLoadGame>();
+  Obj("SAVE_LOAD_GAME")->AddComponent<SaveAndLoadGame>()->Player = player;
+  EXPECT_EQ(store.GetInt("YesSave"), 0);
   c->GoSleep();
-  EXPECT_EQ(save->saves, 1);
+  EXPECT_EQ(store.GetInt("YesSave"), 1);
 }
 
 TEST_F(ControllItemsTest, StartMovesTheHandsOntoTheCameraAndShowsTheStartingItem) {
