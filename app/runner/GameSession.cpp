@@ -6,6 +6,7 @@
 #include "game/GameTypes.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
+#include "platform/host/HostBridge.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scenefile/SceneFile.h"
@@ -46,6 +47,8 @@ void GameSession::Build() {
   engine_->SetBuildList(scenes);
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
+  host_ = std::make_unique<DesktopHost>(options_.host);
+  AttachHost(*engine_, *host_);
   SettingsStore* store = store_.get();
   engine_->AddFrameEndListener([store] { store->Commit(); });
 }
@@ -88,6 +91,7 @@ void GameSession::Shutdown() {
   audio_.reset();
   physics_.reset();
   engine_.reset();
+  host_.reset();
   loader_.reset();
   store_.reset();
 }

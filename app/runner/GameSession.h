@@ -1,12 +1,13 @@
 #pragma once
 // One running game: engine, component registry, scene loader, physics world,
-// audio mixer and the stored-settings store, wired the same way for the
+// audio mixer, the desktop host and the stored-settings store, wired the same way for the
 // window and the headless runner.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/host/DesktopHost.h"
 
 namespace yw {
 
@@ -21,6 +22,7 @@ struct SessionOptions {
   bool newStore = false;  // start from an empty store file (tests)
   uint64_t seed = 1;
   std::string assetsDir;  // empty: the build's assets folder
+  DesktopHostOptions host;  // the desktop stand-in for the phone's host app
 };
 
 class GameSession {
@@ -42,6 +44,7 @@ class GameSession {
   SettingsStore& store() { return *store_; }
   PhysicsWorld& physics() { return *physics_; }
   AudioMixer& audio() { return *audio_; }
+  DesktopHost& host() { return *host_; }
   const SessionOptions& options() const { return options_; }
   // The player object: the first object carrying a FirstPersonController.
   SceneObject* Player() const;
@@ -54,6 +57,7 @@ class GameSession {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<AudioMixer> audio_;
+  std::unique_ptr<DesktopHost> host_;
 };
 
 }  // namespace yw

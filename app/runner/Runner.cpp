@@ -31,7 +31,11 @@ const char* kUsage =
     "  --seed N         random seed (default 1)\n"
     "  --seconds S      run S more seconds after the script\n"
     "  --screenshot PNG run in the window and save the last frame (window builds)\n"
-    "  --assets DIR     assets folder\n";
+    "  --assets DIR     assets folder\n"
+    "  --ads MODE       desktop ad host: none (default), simulate or fail\n"
+    "  --store-platform VIVO|MI|OPPO  the phone maker's store the host reports\n"
+    "  --enable-ad true|false         the host's EnableAD (default true)\n"
+    "  --log            keep the diagnostic log on for the whole run\n";
 
 constexpr double kMaxFrames = 1e8;  // frames one run may play after its script
 
@@ -102,6 +106,28 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       } else {
         a.seconds = static_cast<float>(d);
       }
+    } else if (k == "--ads") {
+      if (!value(v)) return false;
+      if (!ParseDesktopAds(v, a.session.host.ads)) {
+        error = "--ads: \"" + v + "\" is not none, simulate or fail";
+        return false;
+      }
+    } else if (k == "--store-platform") {
+      if (!value(v)) return false;
+      if (v != "VIVO" && v != "MI" && v != "OPPO") {
+        error = "--store-platform: \"" + v + "\" is not VIVO, MI or OPPO";
+        return false;
+      }
+      a.session.host.platformName = v;
+    } else if (k == "--enable-ad") {
+      if (!value(v)) return false;
+      if (v != "true" && v != "false") {
+        error = "--enable-ad: \"" + v + "\" is not true or false";
+        return false;
+      }
+      a.session.host.enableAD = v == "true";
+    } else if (k == "--log") {
+      Log::SetKeepOn(true);
     } else if (k == "--help" || k == "-h") {
       std::cout << kUsage;
       std::exit(0);
@@ -168,6 +194,7 @@ int RunnerMain(int argc, char** argv) {
   w.screenshot = a.screenshot;
   w.script = a.script;
   w.seconds = a.seconds;
+  w.host = a.session.host;
   return RunWindow(w);
 #else
   std::cerr << "this build has no window; run with --headless\n";

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -87,6 +88,13 @@ std::string RestAfter(const std::string& text, size_t n) {
   std::string r = i < text.size() ? text.substr(i) : "";
   while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
   return r;
+}
+
+// A word as written, or the text inside its quotes.
+std::string Unquote(const std::string& word) {
+  if (word.size() < 2 || word.front() != '"') return word;
+  const Json j = ParseValue(word);
+  return j.is_string() ? j.get<std::string>() : word;
 }
 
 bool SplitTypeMember(const std::string& s, std::string& type, std::string& member) {
@@ -177,6 +185,9 @@ std::string CheckLine(const ScriptLine& l, const TypeRegistry& reg) {
     } else if (w[1] == "store") {
       if (w.size() < 5 || !IsOp(w[3])) return "expect store KEY OP VALUE";
       e = tolerance();
+    } else if (w[1] == "calls") {
+      if (w.size() < 5 || w.size() > 6 || !IsOp(w[3])) return "expect calls METHOD OP N [ARG]";
+      e = number(4);
     } else {
       std::string t, m;
       if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
@@ -186,6 +197,8 @@ std::string CheckLine(const ScriptLine& l, const TypeRegistry& reg) {
       if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
       e = tolerance();
     }
+  } else if (c == "host") {
+    if (w.size() < 3) return "\"host\" needs OBJECT OPERATION [TEXT]";
   } else if (c == "scene") {
     e = need(1, 1);
   } else if (c == "restart" || c == "report") {
@@ -471,6 +484,13 @@ ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
     return Result::Next;
   }
   if (c == "expect") return Expect(l);
+  if (c == "host") {
+    // As the host would send it: delivered at the start of the next frame.
+    Json text = ParseValue(RestAfter(l.text, 3));
+    session_.host().messages().Post(
+        {Unquote(w[1]), Unquote(w[2]), text.is_string() ? text.get<std::string>() : text.dump()});
+    return Result::Next;
+  }
   if (c == "scene") {
     if (!e.LoadScene(w[1])) return Broken(l, "scene \"" + w[1] + "\" could not be loaded");
     return Result::Next;
@@ -531,6 +551,18 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
     if (!o && w[1] == "shown") return Failed(l, err);
     if (shown != (w[1] == "shown"))
       return Failed(l, "\"" + (o ? o->Path() : w[2]) + "\" is " + (shown ? "shown" : "hidden"));
+    return Result::Next;
+  }
+  if (w[1] == "calls") {
+    std::optional<std::string> arg;
+    if (w.size() == 6) {
+      const Json a = ParseValue(w[5]);
+      arg = a.is_string() ? a.get<std::string>() : a.dump();
+    }
+    const Json actual = static_cast<double>(session_.host().CallCount(Unquote(w[2]), arg));
+    if (!Compare(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
+      return Failed(l, "calls to " + w[2] + (arg ? "(\"" + *arg + "\")" : "") + ": " +
+                           actual.dump());
     return Result::Next;
   }
   if (w[1] == "count") {

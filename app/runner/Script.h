@@ -8,8 +8,12 @@
 //   call PATH Type.Operation [ARG] | set PATH Type.field VALUE
 //   expect PATH Type.field OP VALUE [TOL]   (OP: == != < <= > >= ~=)
 //   expect shown PATH | expect hidden PATH | expect count TAG OP N
-//   expect store KEY OP VALUE
+//   expect store KEY OP VALUE | expect calls METHOD OP N [ARG]
+//   host OBJECT OPERATION [TEXT]
 //   scene NAME | restart | watch PATH... | report
+// "host" posts a message as the host app would (delivered at the start of the
+// next frame); "expect calls" counts the desktop host's calls to METHOD (with
+// ARG, when given).
 // A PATH is an object path ("Player/Camera"), a reference field of a
 // component ("Player:ControllItems.ButVzat"), "@Type" (the first object
 // carrying that component) or "#Tag" (the shown object with that tag nearest

@@ -53,6 +53,7 @@ class WindowGame {
     if (!o.assetsDir.empty()) s.assetsDir = o.assetsDir;
     s.newStore = o.newStore;
     s.seed = o.seed;
+    s.host = o.host;
     session_ = std::make_unique<GameSession>(s);
   }
 
@@ -268,6 +269,8 @@ class WindowGame {
     GameWindow::DrawOptions o;
     o.shadows = !stored::Flag(&session_->store(), keys::Shad);
     o.crosshair = captured_ || (shooting() && engine().FindComponent<MouseLook>(true));
+    o.videoLeft = session_->host().videoSecondsLeft();
+    o.videoSeconds = session_->host().options().videoSeconds;
     if (!captured_ && !shooting()) {
       int x = 0, y = 0;
       const Uint32 buttons = SDL_GetMouseState(&x, &y);

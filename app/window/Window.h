@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host/DesktopHost.h"
+
 namespace yw {
 
 struct WindowOptions {
@@ -15,6 +17,7 @@ struct WindowOptions {
   std::string script;
   float seconds = 0;
   int width = 1280, height = 720;
+  DesktopHostOptions host;
 };
 
 // Plays until the window closes. With `screenshot` set, runs `script` (if

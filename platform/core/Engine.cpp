@@ -474,6 +474,7 @@ void Engine::RunStarts() {
 void Engine::RunFrame(float realDt) {
   if (realDt < 0) realDt = 0;
   inFrame_ = true;
+  for (auto& fn : frameStart_) fn(realDt);
   time_.unscaledDeltaTime = realDt;
   const float dt = realDt * time_.timeScale;
   time_.deltaTime = dt;

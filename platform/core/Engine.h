@@ -3,7 +3,9 @@
 // game time, delayed calls, routines, input, random and the scene list.
 //
 // One frame (RunFrame):
-//   1. input has been sampled by the caller (window or runner);
+//   1. input has been sampled by the caller (window or runner); frame-start
+//      listeners run (the host's messages are delivered here), then the
+//      frame's time is taken;
 //   2. pending Start hooks; then for every 0.02 s of accumulated game time:
 //      one physics step with its trigger reports, then every FixedUpdate;
 //   3. every Update, in creation order;
@@ -110,6 +112,12 @@ class Engine {
   // platform/scenefile.
   TypeRegistry& registry();
   const TypeRegistry& registry() const;
+  // Called at step 1 of every frame, in the order added, with the frame's
+  // real seconds, before the frame's time is taken (a listener that changes
+  // the time scale changes this frame's game time).
+  void AddFrameStartListener(std::function<void(float)> fn) {
+    frameStart_.push_back(std::move(fn));
+  }
   // Called at step 7 of every frame, in the order added.
   void AddFrameEndListener(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
   bool inFrame() const { return inFrame_; }
@@ -226,6 +234,7 @@ class Engine {
   mutable std::unique_ptr<ComponentTypes> types_;  // the registry, once asked for
   const SceneLoader* loader_ = nullptr;
   std::unordered_map<std::string, void*> services_;
+  std::vector<std::function<void(float)>> frameStart_;
   std::vector<std::function<void()>> frameEnd_;
 
   uint64_t nextId_ = 1;

@@ -7,6 +7,7 @@ namespace yw {
 namespace {
 struct LogState {
   bool enabled = true;
+  bool keepOn = false;
   bool echo = true;
   std::deque<std::string> history;
 };
@@ -30,8 +31,15 @@ void Log::Write(std::string_view line) {
 void Log::Error(std::string_view line) {
   Append(line);
 }
+void Log::Host(std::string_view line) {
+  Append(line);
+}
 void Log::SetEnabled(bool on) {
-  State().enabled = on;
+  State().enabled = on || State().keepOn;
+}
+void Log::SetKeepOn(bool on) {
+  State().keepOn = on;
+  if (on) State().enabled = true;
 }
 bool Log::Enabled() {
   return State().enabled;

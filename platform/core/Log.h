@@ -12,8 +12,14 @@ class Log {
   static void Write(std::string_view line);
   // Engine errors are always written, even with the log switched off.
   static void Error(std::string_view line);
+  // Lines of the host app (its own log, which the game's switch does not
+  // silence): always written.
+  static void Host(std::string_view line);
+  // The game switches its diagnostic log off for the rest of a run.
   static void SetEnabled(bool on);
   static bool Enabled();
+  // Debugging (--log): the log stays on whatever SetEnabled asks.
+  static void SetKeepOn(bool on);
   // Echo to stderr (on by default; tests switch it off to stay quiet).
   static void SetEcho(bool on);
   static const std::deque<std::string>& History();

@@ -134,6 +134,28 @@ TEST_F(ScriptPlayerTest, ClickRunsSceneHandlersAndTimeAdvances) {
   EXPECT_EQ(session->engine().time().frameCount, 61);
 }
 
+TEST_F(ScriptPlayerTest, HostLinesPostMessagesForTheNextFrameAndCountCalls) {
+  // Posted now, delivered at the start of the next frame.
+  EXPECT_EQ(Run("host Spinner Play\n"
+                "expect Spinner AnimationPlayer.isPlaying == false\n"
+                "frames 1\n"
+                "expect Spinner AnimationPlayer.isPlaying == true\n"),
+            0);
+  // An unknown receiver is a log line, not a broken script.
+  EXPECT_EQ(Run("host \"No one\" Play some text\nframes 1\n"), 0);
+  EXPECT_TRUE(Log::Contains("to \"No one\" not delivered"));
+  session->host().Call("ADShowReward", "Reward");
+  session->host().Call("ADShowBanner");
+  EXPECT_EQ(Run("expect calls ADShowReward == 1\n"
+                "expect calls ADShowReward == 1 Reward\n"
+                "expect calls ADShowReward == 0 \"宝箱激励\"\n"
+                "expect calls ADShowBanner >= 1\n"),
+            0);
+  EXPECT_EQ(Run("expect calls ADShowBanner == 2\n"), 1);
+  EXPECT_EQ(Run("host Spinner\n"), 2);
+  EXPECT_EQ(Run("expect calls ADShowBanner == x\n"), 2);
+}
+
 TEST_F(ScriptPlayerTest, GotoFacesTheTargetFromTheGivenDistance) {
   EXPECT_EQ(Run("goto Far 2\n"), 0);
   SceneObject* player = session->Player();

@@ -124,7 +124,11 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
     lastEngine_ = &engine;
     lastScene_ = engine.activeScene();
     ui_.PrepareFont(engine, items_, changed);
-    ui_.Draw(items_, scaler(), o.hovered, o.pressed, o.crosshair);
+    UiRenderer::Overlay overlay;
+    overlay.crosshair = o.crosshair;
+    overlay.videoLeft = o.videoLeft;
+    overlay.videoSeconds = o.videoSeconds;
+    ui_.Draw(items_, scaler(), o.hovered, o.pressed, overlay);
   }
 }
 

@@ -39,6 +39,9 @@ class GameWindow {
     bool shadows = true;  // the player's shadows setting
     const Button* hovered = nullptr;
     const Button* pressed = nullptr;
+    // The desktop host's simulated video: seconds left (negative: none) of videoSeconds.
+    float videoLeft = -1;
+    float videoSeconds = 0;
   };
   // Draws the engine's current state into the back buffer (no swap).
   void Draw(const Engine& engine, const DrawOptions& options);

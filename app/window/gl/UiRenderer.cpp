@@ -236,7 +236,8 @@ void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, c
 }  // namespace
 
 void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
-                      const Button* hovered, const Button* pressed, bool crosshair) {
+                      const Button* hovered, const Button* pressed, const Overlay& overlay) {
+  const bool crosshair = overlay.crosshair && overlay.videoLeft < 0;
   if (!ready_) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -322,8 +323,47 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     dl->AddCircleFilled(c, std::max(2.5f, 3.2f * s), IM_COL32(0, 0, 0, 110), 16);
     dl->AddCircleFilled(c, std::max(1.5f, 2.0f * s), IM_COL32(255, 255, 255, 235), 16);
   }
+  if (overlay.videoLeft >= 0) DrawVideo(dl, scaler, overlay);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The desktop host's stand-in for a phone's full-screen video ad: the frame
+// dimmed, a "screen" with a play mark, the seconds left and a progress bar.
+void UiRenderer::DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay& o) {
+  const float s = scaler.scale();
+  const ImVec2 win(scaler.window.x, scaler.window.y);
+  dl->AddRectFilled(ImVec2(0, 0), win, IM_COL32(0, 0, 0, 200));
+  const ImVec2 c(win.x * 0.5f, win.y * 0.5f);
+  const ImVec2 half(420 * s, 240 * s);
+  const ImVec2 a(c.x - half.x, c.y - half.y), b(c.x + half.x, c.y + half.y);
+  dl->AddRectFilledMultiColor(a, b, IM_COL32(38, 70, 120, 255), IM_COL32(60, 120, 90, 255),
+                              IM_COL32(30, 60, 45, 255), IM_COL32(25, 40, 80, 255));
+  dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 0, 0, 2 * s);
+  // A play mark in a ring, turning slowly as the video runs.
+  const float ring = 70 * s;
+  const float t = o.videoSeconds > 0 ? 1 - o.videoLeft / o.videoSeconds : 1;
+  dl->AddCircleFilled(ImVec2(c.x, c.y - 30 * s), ring, IM_COL32(0, 0, 0, 90), 48);
+  dl->PathArcTo(ImVec2(c.x, c.y - 30 * s), ring, -kPi * 0.5f,
+                -kPi * 0.5f + 2 * kPi * glm::clamp(t, 0.0f, 1.0f), 48);
+  dl->PathStroke(IM_COL32(255, 215, 90, 255), 0, 6 * s);
+  const ImVec2 p(c.x - 22 * s, c.y - 30 * s);
+  dl->AddTriangleFilled(ImVec2(p.x, p.y - 32 * s), ImVec2(p.x, p.y + 32 * s),
+                        ImVec2(p.x + 56 * s, p.y), IM_COL32(255, 255, 255, 235));
+  const int secs = static_cast<int>(std::ceil(std::max(0.0f, o.videoLeft)));
+  const std::string title = "Rewarded video";
+  const std::string left = std::to_string(secs) + " s";
+  UiRect box{Vec2(a.x, c.y + 60 * s), Vec2(b.x, c.y + 110 * s)};
+  DrawText(dl, FontFor(40 * s), 40 * s, title, box, 1, Color(1, 1, 1, 1), s);
+  box = UiRect{Vec2(a.x, c.y + 110 * s), Vec2(b.x, c.y + 150 * s)};
+  DrawText(dl, FontFor(28 * s), 28 * s, "reward in " + left, box, 1, Color(1, 0.9f, 0.6f, 1), s);
+  // Progress along the bottom edge.
+  dl->AddRectFilled(ImVec2(a.x, b.y - 8 * s), b, IM_COL32(0, 0, 0, 120));
+  dl->AddRectFilled(ImVec2(a.x, b.y - 8 * s), ImVec2(a.x + (b.x - a.x) * t, b.y),
+                    IM_COL32(255, 215, 90, 255));
+  box = UiRect{Vec2(a.x, a.y - 40 * s), Vec2(b.x, a.y - 6 * s)};
+  DrawText(dl, FontFor(22 * s), 22 * s, "desktop host - simulated ad", box, 1,
+           Color(1, 1, 1, 0.6f), s);
 }
 
 void UiRenderer::Shutdown() {

@@ -12,6 +12,7 @@
 
 struct SDL_Window;
 struct ImFont;
+struct ImDrawList;
 
 namespace yw {
 
@@ -30,9 +31,16 @@ class UiRenderer {
   // Adds the characters of every text in the scene to the font; call between
   // frames (after a scene load and before drawing).
   void PrepareFont(const Engine& engine, const std::vector<UiItem>& shown, bool sceneChanged);
+  // What the window draws over the game's interface.
+  struct Overlay {
+    bool crosshair = false;
+    // The desktop host's full-screen video: seconds left (negative: none) of videoSeconds.
+    float videoLeft = -1;
+    float videoSeconds = 0;
+  };
   // Draws `items` on top of the frame. `hovered`/`pressed` light up a button.
   void Draw(const std::vector<UiItem>& items, const UiScaler& scaler, const Button* hovered,
-            const Button* pressed, bool crosshair);
+            const Button* pressed, const Overlay& overlay);
   void Shutdown();
 
  private:
@@ -42,6 +50,7 @@ class UiRenderer {
   };
   const Texture* Sprite(const std::string& name);
   ImFont* FontFor(float pixels) const;
+  void DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay& overlay);
   void RebuildAtlas();
   bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
 
