@@ -31,6 +31,8 @@ const char* kUsage =
     "  --seed N         random seed (default 1)\n"
     "  --seconds S      run S more seconds after the script\n"
     "  --screenshot PNG run in the window and save the last frame (window builds)\n"
+    "  --stats          print the 3D view's draw calls, instances and triangles\n"
+    "                   once a second (window builds; F3 shows them on screen)\n"
     "  --assets DIR     assets folder\n"
     "  --ads MODE       desktop ad host: none (default), simulate or fail\n"
     "  --store-platform VIVO|MI|OPPO  the phone maker's store the host reports\n"
@@ -44,6 +46,7 @@ struct Args {
   SessionOptions session;
   std::string script;
   std::string screenshot;
+  bool stats = false;
   float dt = 1.0f / 60.0f;
   float seconds = 0;
 };
@@ -62,6 +65,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
     std::string v;
     if (k == "--headless") {
       a.headless = true;
+    } else if (k == "--stats") {
+      a.stats = true;
     } else if (k == "--new-store") {
       a.session.newStore = true;
     } else if (k == "--scene") {
@@ -179,6 +184,10 @@ int RunnerMain(int argc, char** argv) {
     std::cerr << error << "\n" << kUsage;
     return 2;
   }
+  if (a.headless && a.stats) {
+    std::cerr << "--stats counts what the window draws; leave out --headless\n" << kUsage;
+    return 2;
+  }
   if (a.headless && !a.screenshot.empty()) {
     std::cerr << "--screenshot needs the window; leave out --headless\n" << kUsage;
     return 2;
@@ -195,6 +204,7 @@ int RunnerMain(int argc, char** argv) {
   w.script = a.script;
   w.seconds = a.seconds;
   w.host = a.session.host;
+  w.stats = a.stats;
   return RunWindow(w);
 #else
   std::cerr << "this build has no window; run with --headless\n";

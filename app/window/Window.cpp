@@ -107,6 +107,7 @@ class WindowGame {
       UpdatePointer();
       DrawFrame();
       window_.Swap();
+      PrintStats(false);
       WaitForFrameRate(frameStart);
     }
     return 0;
@@ -154,6 +155,7 @@ class WindowGame {
       return 2;
     }
     window_.Swap();
+    PrintStats(true);
     Log::Write("Window: wrote " + options_.screenshot);
     return 0;
   }
@@ -170,6 +172,11 @@ class WindowGame {
       }
       if (e.type == SDL_WINDOWEVENT) {
         if (toGame) WindowEvent(e.window.event);
+        continue;
+      }
+      // F3 is the window's own (the draw counter), also while a script plays.
+      if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) {
+        counter_ = !counter_;
         continue;
       }
       if (!toGame || !focused_) continue;
@@ -265,7 +272,21 @@ class WindowGame {
     }
   }
 
+  // With --stats, what the 3D view drew: once a second, or now.
+  void PrintStats(bool now) {
+    if (!options_.stats) return;
+    const double t = clock_.Now();
+    if (!now && t - lastStats_ < 1.0) return;
+    lastStats_ = t;
+    std::cout << "Window: " << window_.StatsLine() << std::endl;
+  }
+
   void DrawFrame() {
+    // F3: the counter of the last frame's draws in the corner.
+    std::string counter = counter_ ? window_.StatsLine() : std::string();
+    for (size_t at = counter.find("), "); at != std::string::npos; at = counter.find("), ", at))
+      counter.replace(at, 3, ")\n");
+    window_.ui().SetCornerText(counter);
     GameWindow::DrawOptions o;
     o.shadows = !stored::Flag(&session_->store(), keys::Shad);
     o.crosshair = captured_ || (shooting() && engine().FindComponent<MouseLook>(true));
@@ -309,6 +330,8 @@ class WindowGame {
   bool pointerFree_ = false;
   bool skipMotion_ = false;
   int scriptFrames_ = 0;
+  bool counter_ = false;
+  double lastStats_ = 0;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@ struct WindowOptions {
   std::string screenshot;
   std::string script;
   float seconds = 0;
+  bool stats = false;  // print what the 3D view draws, once a second and at the end
   int width = 1280, height = 720;
   DesktopHostOptions host;
 };

@@ -132,6 +132,19 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
   }
 }
 
+std::string GameWindow::StatsLine() const {
+  const RenderStats& s = scene_.stats();
+  return "draw calls " + std::to_string(s.drawCalls()) + " (shadow " +
+         std::to_string(s.shadow.drawCalls) + ", world " + std::to_string(s.world.drawCalls) +
+         ", tools " + std::to_string(s.held.drawCalls) + "), instances " +
+         std::to_string(s.instances()) + " (shadow " + std::to_string(s.shadow.instances) +
+         ", world " + std::to_string(s.world.instances) + ", tools " +
+         std::to_string(s.held.instances) + "), triangles " + std::to_string(s.triangles()) +
+         " (shadow " + std::to_string(s.shadow.triangles) + ", world " +
+         std::to_string(s.world.triangles) + ", tools " + std::to_string(s.held.triangles) +
+         "), shadow map drawn " + std::to_string(scene_.shadowRedraws()) + " times";
+}
+
 void GameWindow::Swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -324,6 +324,15 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     dl->AddCircleFilled(c, std::max(1.5f, 2.0f * s), IM_COL32(255, 255, 255, 235), 16);
   }
   if (overlay.videoLeft >= 0) DrawVideo(dl, scaler, overlay);
+  if (!corner_.empty()) {
+    const float px = 15;
+    ImFont* font = FontFor(px);
+    const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, corner_.c_str());
+    const ImVec2 at(scaler.window.x - size.x - 10, scaler.window.y - size.y - 8);
+    dl->AddRectFilled(ImVec2(at.x - 6, at.y - 4), ImVec2(at.x + size.x + 6, at.y + size.y + 4),
+                      IM_COL32(0, 0, 0, 150), 4);
+    dl->AddText(font, px, at, IM_COL32(255, 255, 255, 235), corner_.c_str());
+  }
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

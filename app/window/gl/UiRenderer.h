@@ -42,6 +42,8 @@ class UiRenderer {
   void Draw(const std::vector<UiItem>& items, const UiScaler& scaler, const Button* hovered,
             const Button* pressed, const Overlay& overlay);
   void Shutdown();
+  // A line of small text in the bottom-right corner (the stats counter); empty: none.
+  void SetCornerText(std::string text) { corner_ = std::move(text); }
 
  private:
   struct Texture {
@@ -55,6 +57,7 @@ class UiRenderer {
   bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
 
   bool ready_ = false;
+  std::string corner_;
   bool backendFrameDone_ = false;
   std::string imagesDir_;
   std::vector<unsigned char> fontData_;
