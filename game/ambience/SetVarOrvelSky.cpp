@@ -36,6 +36,7 @@ void SetVarOrvelSky::Register(TypeRegistry& r) {
       .Field("TextTime", &SetVarOrvelSky::TextTime)
       .Field("AnimationCamera", &SetVarOrvelSky::AnimationCamera)
       .Field("CanvasObject", &SetVarOrvelSky::CanvasObject)
+      .Field("OtherCanvas", &SetVarOrvelSky::OtherCanvas)
       .Field("CamPlayer", &SetVarOrvelSky::CamPlayer)
       .Field("ProjectX", &SetVarOrvelSky::ProjectX)
       .Field("MusicFone", &SetVarOrvelSky::MusicFone)
@@ -51,8 +52,10 @@ void SetVarOrvelSky::Register(TypeRegistry& r) {
 }
 
 std::string SetVarOrvelSky::FormatTime(float hour, float minute) {
-  // Halves go to the even neighbour (the default rounding mode).
-  return WholeText(hour) + ":" + WholeText(std::nearbyint(minute));
+  // Halves go to the even neighbour (the default rounding mode). The minute
+  // has two digits, as clocks show it: 8:01, not 8:1.
+  const std::string m = WholeText(std::nearbyint(minute));
+  return WholeText(hour) + ":" + (m.size() < 2 ? "0" + m : m);
 }
 
 float SetVarOrvelSky::NightFactor(float hours) {
@@ -68,8 +71,13 @@ void SetVarOrvelSky::StartSleep() {
   // A sleep begun in the 9 o'clock hour runs to 9 o'clock of the next day.
   if (Minutes == kWakeHour) Minutes = kWakeHour + 1;
   SetShown(AnimationCamera, true);
-  SetShown(CanvasObject, false);
+  ShowCanvas(false);
   if (auto* cam = CamPlayer.get()) cam->SetEnabled(false);
+}
+
+void SetVarOrvelSky::ShowCanvas(bool shown) {
+  SetShown(CanvasObject, shown);
+  for (const auto& h : OtherCanvas) SetShown(h, shown);
 }
 
 void SetVarOrvelSky::Start() {
@@ -100,7 +108,7 @@ void SetVarOrvelSky::Update() {
     Log::Write("结束过场动画");
     GoSleep = false;
     SetShown(AnimationCamera, false);
-    SetShown(CanvasObject, true);
+    ShowCanvas(true);
     if (auto* cam = CamPlayer.get()) cam->SetEnabled(true);
     SpeedTime = 1;
   }

@@ -12,6 +12,7 @@
 // hidden; at night the reverse. The clock also drives the sky's night factor
 // (RenderSettings::night), which fades over the hour before each switch.
 #include <string>
+#include <vector>
 
 #include "platform/scenefile/TypeRegistry.h"
 
@@ -36,11 +37,15 @@ class SetVarOrvelSky : public Component {
   Handle<Camera> CamPlayer;             // the player's camera, off while sleeping
   Handle<SceneObject> ProjectX;         // shown at night
   Handle<SceneObject> MusicFone;        // background music, shown by day
+  // Further on-screen roots hidden with CanvasObject while sleeping (tool
+  // buttons, the tutorial panel); each keeps its children's visibility, so
+  // what was open before the night is open again after it.
+  std::vector<Handle<SceneObject>> OtherCanvas;
 
   // Starts the night's sleep (the caller then sets SpeedTime to 120).
   void StartSleep();
 
-  // The clock text for an hour and minute: "9:5", "13:42", "0:0".
+  // The clock text for an hour and minute: "9:05", "13:42", "0:00".
   static std::string FormatTime(float hour, float minute);
   // Sky darkness 0 (day) .. 1 (night) for a time of day in hours (with fractions).
   static float NightFactor(float hours);
@@ -53,6 +58,7 @@ class SetVarOrvelSky : public Component {
 
  private:
   void ApplyDayNight();
+  void ShowCanvas(bool shown);
   void ApplySky() const;
 };
 

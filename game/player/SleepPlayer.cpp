@@ -1,5 +1,7 @@
 #include "game/player/SleepPlayer.h"
 
+#include <algorithm>
+
 #include "game/player/Training.h"
 #include "game/shop/ShopInfo.h"
 #include "game/shop/StoredKeys.h"
@@ -26,11 +28,22 @@ constexpr float kWalkingSensitivity = 2;
 constexpr float kMowingSensitivity = 0.9f;
 
 constexpr float kWalkSpeed = 3;
+constexpr float kSleepFull = 100;
 constexpr float kTiredFrom = 50;  // above this fatigue the walk slows
 constexpr float kSlowdownPerSleep = -0.015f;
+// Fatigue has no upper bound, so the slowdown stops at the speed of a full
+// fatigue bar: past 100 the line would reach 0 at 200 and walk the player
+// backwards beyond it, and a very tired player must still reach the bed.
+constexpr float kCrawlSpeed = kWalkSpeed + kSleepFull * kSlowdownPerSleep;  // 1.5
 constexpr float kSleepFallPerSecond = -11;
-constexpr float kSleepFull = 100;
 constexpr int kVideoReward = 100;
+
+// Walk speed for a fatigue: 3 up to 50, then 0.015 slower per point, never
+// below the crawl.
+float WalkSpeedFor(float sleep) {
+  if (!(sleep > kTiredFrom)) return kWalkSpeed;
+  return std::max(kCrawlSpeed, kWalkSpeed + sleep * kSlowdownPerSleep);
+}
 
 void SetText(const Handle<Text>& h, const std::string& s) {
   if (auto* t = h.get()) t->text = s;
@@ -211,9 +224,8 @@ void SleepPlayer::Update() {
     if (Sleep <= 0) GoSleep = false;
   }
 
-  // 11. Walk speed: full up to 50 fatigue, then slower.
-  if (auto* fpc = firstPersonController.get())
-    fpc->walkSpeed = Sleep > kTiredFrom ? kWalkSpeed + Sleep * kSlowdownPerSleep : kWalkSpeed;
+  // 11. Walk speed: full up to 50 fatigue, then slower, never below the crawl.
+  if (auto* fpc = firstPersonController.get()) fpc->walkSpeed = WalkSpeedFor(Sleep);
 
   // 12. The stored money.
   UpdateMoneyText();

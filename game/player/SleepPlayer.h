@@ -33,6 +33,7 @@ class SleepPlayer : public Component {
   int LastScore = 0;  // threshold of the last completed level (low end of the bar)
   int Money = 0;
   float Sleep = 0;       // fatigue: 0 fresh, 70+ tired, bar full at 100; no upper bound
+                         // (the walk slows above 50 down to a crawl of 1.5 at 100)
   bool GoSleep = false;  // asleep: fatigue falls at 11 per second
   bool Sbros = false;    // the released mower is being set down in front of the player
   float tm = 0;          // seconds spent in the set-down phase

@@ -58,12 +58,12 @@ class ClockTest : public ::testing::Test {
   SetVarOrvelSky* clock;
 };
 
-TEST(ClockText, PrintsHourAndRoundedMinuteWithoutPadding) {
+TEST(ClockText, PrintsHourAndRoundedMinuteOfTwoDigits) {
   struct Case {
     float hour, minute;
     const char* text;
-  } cases[] = {{9, 5.4f, "9:5"}, {13, 42.5f, "13:42"}, {13, 43.5f, "13:44"},
-               {0, 0, "0:0"},    {9, 58.6f, "9:59"},   {23, 0.49f, "23:0"}};
+  } cases[] = {{9, 5.4f, "9:05"},  {13, 42.5f, "13:42"}, {13, 43.5f, "13:44"}, {0, 0, "0:00"},
+               {9, 58.6f, "9:59"}, {23, 0.49f, "23:00"}, {14, 9.5f, "14:10"},  {8, 1, "8:01"}};
   for (const auto& c : cases)
     EXPECT_EQ(SetVarOrvelSky::FormatTime(c.hour, c.minute), c.text) << c.hour << " " << c.minute;
 }
@@ -77,7 +77,7 @@ TEST_F(ClockTest, AnHourHasFiftyNineMinutes) {
   engine.RunFrame(0.5f);
   EXPECT_EQ(clock->Minutes, 9);
   EXPECT_EQ(clock->Seconds, 0);
-  EXPECT_EQ(text->text, "9:0");
+  EXPECT_EQ(text->text, "9:00");
 }
 
 TEST_F(ClockTest, MidnightWrapsToHourZero) {
@@ -86,7 +86,7 @@ TEST_F(ClockTest, MidnightWrapsToHourZero) {
   engine.RunFrame(0.2f);
   EXPECT_EQ(clock->Minutes, 0);
   EXPECT_EQ(clock->Seconds, 0);
-  EXPECT_EQ(text->text, "0:0");
+  EXPECT_EQ(text->text, "0:00");
 }
 
 TEST_F(ClockTest, AtMostOneHourPassesPerFrame) {

@@ -135,7 +135,9 @@ TEST_F(SleepPlayerTest, WalkSpeedAndFatigueBarFollowSleep) {
     float speed;
   };
   for (Case c : {Case{0, 3}, Case{50, 3}, Case{50.01f, 2.24985f}, Case{70, 1.95f}, Case{100, 1.5f},
-                 Case{130, 1.05f}}) {
+                 // Past a full bar the walk stays at the crawl: it never stops or
+                 // turns backwards however tired the player gets.
+                 Case{130, 1.5f}, Case{200, 1.5f}, Case{260, 1.5f}}) {
     sp->Sleep = c.sleep;
     Frames(1);
     EXPECT_NEAR(fpc->walkSpeed, c.speed, 1e-4) << "Sleep " << c.sleep;
