@@ -183,6 +183,12 @@ class WindowGame {
       if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         if (e.key.keysym.sym == SDLK_TAB) pointerFree_ = !pointerFree_;
         if (e.key.keysym.sym == SDLK_ESCAPE) pointerFree_ = true;
+        if (AnswerPanel(e.key.keysym.sym)) continue;
+      }
+      // The release of a key that answered a panel never reached the game either.
+      if (e.type == SDL_KEYUP && e.key.keysym.sym == answeredKey_) {
+        answeredKey_ = SDLK_UNKNOWN;
+        continue;
       }
       if (e.type == SDL_MOUSEMOTION && skipMotion_) {
         skipMotion_ = false;  // the first relative step after capture can be a jump
@@ -241,6 +247,18 @@ class WindowGame {
     return took;
   }
 
+  // Enter or Space presses the only button of the topmost panel (a tutorial
+  // page's "Got it"). The key then does nothing else: no jump.
+  bool AnswerPanel(SDL_Keycode key) {
+    if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_SPACE) return false;
+    CollectUi(engine(), window_.scaler(), items_);
+    Button* b = TopPanelOnlyButton(items_, window_.size());
+    if (!b) return false;
+    clickPending_ = Handle<Button>(b);
+    answeredKey_ = key;
+    return true;
+  }
+
   // Button handlers run between frames, as the runner's "click" does.
   void DeliverClick() {
     Button* b = clickPending_.get();
@@ -250,11 +268,16 @@ class WindowGame {
 
   // The pointer is captured while the player looks around: the view can turn,
   // the game runs, no panel asks for the pointer and the player has not freed it.
+  // A panel with a button frees the pointer while it is open; closing the
+  // last one captures it again, even if Tab freed it meanwhile.
   void UpdatePointer() {
     CollectUi(engine(), window_.scaler(), items_);
     auto* look = engine().FindComponent<MouseLook>(true);
+    const bool panel = PanelWantsPointer(items_, window_.size());
+    if (panelOpen_ && !panel) pointerFree_ = false;
+    panelOpen_ = panel;
     const bool want = focused_ && !pointerFree_ && !input_.altHeld() && look &&
-                      engine().time().timeScale > 0 && !PanelWantsPointer(items_, window_.size());
+                      engine().time().timeScale > 0 && !panel;
     SetCapture(want);
   }
 
@@ -328,6 +351,8 @@ class WindowGame {
   bool focused_ = true;
   bool captured_ = false;
   bool pointerFree_ = false;
+  bool panelOpen_ = false;                  // a panel with a button was open last frame
+  SDL_Keycode answeredKey_ = SDLK_UNKNOWN;  // Enter or Space that pressed a panel's button
   bool skipMotion_ = false;
   int scriptFrames_ = 0;
   bool counter_ = false;

@@ -77,21 +77,39 @@ Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point) {
   return nullptr;
 }
 
-bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window) {
+std::vector<UiPanel> PanelsWithButtons(const std::vector<UiItem>& items, const Vec2& window) {
+  constexpr float kMinShareOfWindow = 0.04f;
+  constexpr float kMinAlpha = 0.3f;
   const float screen = window.x * window.y;
+  std::vector<UiPanel> panels;
   for (size_t i = 0; i < items.size(); ++i) {
-    const auto* panel = dynamic_cast<const Image*>(items[i].widget);
-    if (!panel || dynamic_cast<const Button*>(panel) || panel->color.a < 0.3f) continue;
+    const auto* picture = dynamic_cast<const Image*>(items[i].widget);
+    if (!picture || dynamic_cast<const Button*>(picture) || picture->color.a < kMinAlpha) continue;
+    // A picture inside a button (its icon) is part of that button.
+    if (picture->object().GetComponentInParent<Button>()) continue;
     const Vec2 size = items[i].rect.size();
-    if (size.x * size.y < 0.2f * screen) continue;
+    if (size.x * size.y < kMinShareOfWindow * screen) continue;
+    UiPanel panel{picture, items[i].rect, {}};
     for (size_t j = i + 1; j < items.size(); ++j) {
-      const auto* b = dynamic_cast<const Button*>(items[j].widget);
+      if (!dynamic_cast<const Button*>(items[j].widget)) continue;
+      Button* b = items[j].widget->object().GetComponent<Button>();
       if (b && b->interactable &&
-          items[i].rect.Contains((items[j].rect.min + items[j].rect.max) * 0.5f))
-        return true;
+          panel.rect.Contains((items[j].rect.min + items[j].rect.max) * 0.5f))
+        panel.buttons.push_back(b);
     }
+    if (!panel.buttons.empty()) panels.push_back(std::move(panel));
   }
-  return false;
+  return panels;
+}
+
+bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window) {
+  return !PanelsWithButtons(items, window).empty();
+}
+
+Button* TopPanelOnlyButton(const std::vector<UiItem>& items, const Vec2& window) {
+  const auto panels = PanelsWithButtons(items, window);
+  if (panels.empty() || panels.back().buttons.size() != 1) return nullptr;
+  return panels.back().buttons.front();
 }
 
 UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, Vec2& uv1) {

@@ -40,9 +40,24 @@ void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>
 // The topmost shown, interactable button under a point, or null.
 Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point);
 
-// A panel that needs the pointer is open: a shown picture covering at least a
-// fifth of the window with a shown, interactable button drawn over it.
+// A shown panel with buttons: a mostly opaque picture (not a button itself)
+// covering at least 4 % of the window, and the shown, interactable buttons
+// drawn after it whose centres lie on it. The HUD's strips and hint bars
+// carry no buttons and so are no panels.
+struct UiPanel {
+  const Image* picture = nullptr;
+  UiRect rect;
+  std::vector<Button*> buttons;
+};
+// The open panels, bottom first (the last one is drawn on top).
+std::vector<UiPanel> PanelsWithButtons(const std::vector<UiItem>& items, const Vec2& window);
+
+// A panel that needs the pointer is open (see PanelsWithButtons).
 bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window);
+
+// The button of the topmost panel when that panel has exactly one (a page's
+// "Got it"): Enter or Space presses it. Null otherwise.
+Button* TopPanelOnlyButton(const std::vector<UiItem>& items, const Vec2& window);
 
 // The filled part of a horizontal (from the left) or vertical (from the
 // bottom) fill image, with the picture's texture coordinates for that part.

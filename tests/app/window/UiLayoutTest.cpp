@@ -159,6 +159,53 @@ TEST_F(UiTreeTest, TheTopmostInteractableButtonTakesTheClickAndPanelsCoverWhatIs
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
 }
 
+TEST_F(UiTreeTest, SmallPanelsWithAButtonWantThePointerAndTheTopOneButtonAnswersEnter) {
+  SceneObject* hud = engine.CreateObject("HUD");
+  // HUD strips and hint bars without buttons, and lone HUD buttons, are no panels.
+  Add<Image>("Strip", hud, {12, 12}, {540, 112});
+  Add<Image>("Hint", hud, {380, 400}, {520, 36});
+  Add<Button>("Shop", hud, {1140, 88}, {120, 60});
+  EXPECT_TRUE(PanelsWithButtons(Items(), {1280, 720}).empty());
+  EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), nullptr);
+
+  // A tutorial page (14 % of the window) with its one close button.
+  auto* page = Add<Image>("Page", hud, {310, 140}, {660, 200}, 5);
+  auto* gotIt = Add<Button>("GotIt", hud, {828, 286}, {128, 42}, 6);
+  auto panels = PanelsWithButtons(Items(), {1280, 720});
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_EQ(panels[0].picture, page);
+  EXPECT_EQ(panels[0].buttons, std::vector<Button*>{gotIt});
+  EXPECT_TRUE(PanelWantsPointer(Items(), {1280, 720}));
+  EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), gotIt);
+
+  // A greyed-out button does not count; a see-through frame is no panel.
+  gotIt->interactable = false;
+  EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
+  gotIt->interactable = true;
+  page->color.a = 0.1f;
+  EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
+  page->color.a = 1;
+
+  // A dialog with two buttons on top: Enter answers nothing, the pointer stays free.
+  auto* dialog = Add<Image>("Dialog", hud, {340, 200}, {600, 320}, 9);
+  Add<Button>("Yes", &dialog->object(), {400, 420}, {160, 60});
+  Add<Button>("No", &dialog->object(), {720, 420}, {160, 60});
+  panels = PanelsWithButtons(Items(), {1280, 720});
+  ASSERT_EQ(panels.size(), 2u);
+  EXPECT_EQ(panels.back().picture, dialog);
+  EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), nullptr);
+  dialog->object().SetActive(false);
+  EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), gotIt);
+
+  // An icon inside a button is part of the button, not a panel of its own.
+  auto* big = Add<Button>("Big", hud, {0, 400}, {600, 300}, 1);
+  Add<Image>("Icon", &big->object(), {0, 400}, {600, 300});
+  Add<Button>("Inner", hud, {100, 500}, {100, 50}, 2);
+  page->object().SetActive(false);
+  gotIt->object().SetActive(false);
+  EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
+}
+
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
   std::vector<uint32_t> cps;
   AppendCodePoints("A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8C\xB3", cps);  // A é 中 🌳
