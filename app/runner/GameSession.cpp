@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "game/GameTypes.h"
 #include "platform/audio/AudioMixer.h"
@@ -21,6 +22,34 @@ namespace yw {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> ReadBuildList(const std::string& assetsDir) {
+  const std::string dir = assetsDir + "/scenes";
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path().stem().string());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> list;
+  std::ifstream in(dir + "/build_list.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    const auto b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos) continue;
+    line = line.substr(b, line.find_last_not_of(" \t\r") - b + 1);
+    if (std::find(list.begin(), list.end(), line) != list.end()) continue;
+    if (!std::binary_search(files.begin(), files.end(), line)) {
+      Log::Error("build list: scene \"" + line + "\" has no file " + dir + "/" + line + ".json");
+      continue;
+    }
+    list.push_back(line);
+  }
+  for (const auto& f : files)
+    if (std::find(list.begin(), list.end(), f) == list.end()) list.push_back(f);
+  return list;
+}
+
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {
   if (options_.assetsDir.empty()) options_.assetsDir = YW_ASSETS_DIR;
   if (options_.storePath.empty()) options_.storePath = SettingsStore::DefaultPath();
@@ -38,13 +67,12 @@ void GameSession::Build() {
   engine_->SetSceneLoader(loader_.get());
   engine_->SetStore(store_.get());
   engine_->random().Seed(options_.seed);
-  // The build list: every scene file, by name, in alphabetical order.
-  std::vector<std::string> scenes;
+  engine_->SetBuildList(ReadBuildList(options_.assetsDir));
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(options_.assetsDir + "/scenes", ec))
-    if (e.path().extension() == ".json") scenes.push_back(e.path().stem().string());
-  std::sort(scenes.begin(), scenes.end());
-  engine_->SetBuildList(scenes);
+  const fs::path assets = fs::absolute(options_.assetsDir, ec);
+  engine_->app().SetStreamingAssetsPath(ec ? options_.assetsDir
+                                           : assets.lexically_normal().string());
+  engine_->app().SetOrientationOverride(options_.orientation);
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
   host_ = std::make_unique<DesktopHost>(options_.host);
@@ -68,11 +96,22 @@ bool GameSession::Start(std::string& error) {
     return false;
   }
   store_->Open(options_.storePath);
-  if (!engine_->LoadScene(options_.scene)) {
-    error = "scene \"" + options_.scene + "\" could not be loaded (see the log above)";
+  const std::string scene = startScene();
+  if (scene.empty()) {
+    error = "no scene to start in: " + options_.assetsDir + "/scenes holds no scene file";
+    return false;
+  }
+  if (!engine_->LoadScene(scene)) {
+    error = "scene \"" + scene + "\" could not be loaded (see the log above)";
     return false;
   }
   return true;
+}
+
+std::string GameSession::startScene() const {
+  if (!options_.scene.empty()) return options_.scene;
+  if (!engine_ || engine_->buildList().empty()) return {};
+  return engine_->buildList().front();
 }
 
 void GameSession::Frame(float dt) {

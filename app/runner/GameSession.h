@@ -4,6 +4,7 @@
 // window and the headless runner.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -17,13 +18,19 @@ class PhysicsWorld;
 class AudioMixer;
 
 struct SessionOptions {
-  std::string scene = "GameScene";
+  std::string scene;      // empty: the first scene of the build list
   std::string storePath;  // empty: SettingsStore::DefaultPath()
   bool newStore = false;  // start from an empty store file (tests)
   uint64_t seed = 1;
-  std::string assetsDir;  // empty: the build's assets folder
-  DesktopHostOptions host;  // the desktop stand-in for the phone's host app
+  std::string assetsDir;                         // empty: the build's assets folder
+  DesktopHostOptions host;                       // the desktop stand-in for the phone's host app
+  std::optional<ScreenOrientation> orientation;  // none: follows the window's shape
 };
+
+// The build's scene list: the names in <assets>/scenes/build_list.txt in their
+// order (index 0 is where the game starts), then every other scene file there
+// in alphabetical order. Listed names without a file are left out with a log line.
+std::vector<std::string> ReadBuildList(const std::string& assetsDir);
 
 class GameSession {
  public:
@@ -46,6 +53,8 @@ class GameSession {
   AudioMixer& audio() { return *audio_; }
   DesktopHost& host() { return *host_; }
   const SessionOptions& options() const { return options_; }
+  // The scene the session starts (and restarts) in.
+  std::string startScene() const;
   // The player object: the first object carrying a FirstPersonController.
   SceneObject* Player() const;
 

@@ -23,7 +23,7 @@ const char* kUsage =
     "usage: yardwork                       play the game in a window\n"
     "       yardwork --headless [options]  run without a window\n"
     "options:\n"
-    "  --scene NAME     scene to start in (default GameScene)\n"
+    "  --scene NAME     scene to start in (default: the build list's first scene)\n"
     "  --store PATH     stored-settings file (default: the user's data folder)\n"
     "  --new-store      start from an empty store file\n"
     "  --script FILE    play a runner script\n"
@@ -37,7 +37,8 @@ const char* kUsage =
     "  --ads MODE       desktop ad host: none (default), simulate or fail\n"
     "  --store-platform VIVO|MI|OPPO  the phone maker's store the host reports\n"
     "  --enable-ad true|false         the host's EnableAD (default true)\n"
-    "  --log            keep the diagnostic log on for the whole run\n";
+    "  --log            keep the diagnostic log on for the whole run\n"
+    "  --orientation O  portrait or landscape (default: the window's shape)\n";
 
 constexpr double kMaxFrames = 1e8;  // frames one run may play after its script
 
@@ -80,6 +81,14 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       }
     } else if (k == "--assets") {
       if (!value(a.session.assetsDir)) return false;
+    } else if (k == "--orientation") {
+      if (!value(v)) return false;
+      ScreenOrientation o;
+      if (!ParseOrientation(v, o)) {
+        error = "--orientation: \"" + v + "\" is neither portrait nor landscape";
+        return false;
+      }
+      a.session.orientation = o;
     } else if (k == "--script") {
       if (!value(a.script)) return false;
     } else if (k == "--screenshot") {
@@ -205,6 +214,7 @@ int RunnerMain(int argc, char** argv) {
   w.seconds = a.seconds;
   w.host = a.session.host;
   w.stats = a.stats;
+  w.orientation = a.session.orientation;
   return RunWindow(w);
 #else
   std::cerr << "this build has no window; run with --headless\n";

@@ -54,6 +54,7 @@ class WindowGame {
     s.newStore = o.newStore;
     s.seed = o.seed;
     s.host = o.host;
+    s.orientation = o.orientation;
     session_ = std::make_unique<GameSession>(s);
   }
 
@@ -103,6 +104,7 @@ class WindowGame {
       const float dt = static_cast<float>(std::min<double>(clock_.Tick(), kMaxFrameSeconds));
       input_.Finish(engine().input(), dt, captured_);
       DeliverClick();
+      ReportScreen();
       session_->Frame(dt);
       UpdatePointer();
       DrawFrame();
@@ -124,7 +126,7 @@ class WindowGame {
         std::cerr << options_.script << ": " << error << "\n";
         return 2;
       }
-      while (!quit_ && player.Step(code)) {
+      while (!quit_ && (ReportScreen(), player.Step(code))) {
         PumpEvents(false);
         // Keep the window alive and show progress without drawing every step.
         if (++scriptFrames_ % 30 == 0) {
@@ -141,6 +143,7 @@ class WindowGame {
       engine().input().BeginFrame();
       PumpEvents(false);
       const float dt = static_cast<float>(std::min<double>(clock_.Tick(), kMaxFrameSeconds));
+      ReportScreen();
       session_->Frame(ranOne ? dt : 1.0f / 60.0f);
       ranOne = true;
       left -= dt;
@@ -304,6 +307,12 @@ class WindowGame {
     std::cout << "Window: " << window_.StatsLine() << std::endl;
   }
 
+  // The game's orientation follows the window's shape.
+  void ReportScreen() {
+    const Vec2 s = window_.size();
+    engine().app().SetScreenSize(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+
   void DrawFrame() {
     // F3: the counter of the last frame's draws in the corner.
     std::string counter = counter_ ? window_.StatsLine() : std::string();
@@ -326,7 +335,7 @@ class WindowGame {
   }
 
   void WaitForFrameRate(double frameStart) {
-    const int fps = engine().time().targetFrameRate;
+    const int fps = engine().app().targetFrameRate;
     if (fps <= 0) return;
     const double until = frameStart + 1.0 / fps;
     for (;;) {

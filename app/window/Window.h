@@ -1,14 +1,16 @@
 #pragma once
 // The player's game in a window (SDL2 + OpenGL + Dear ImGui).
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/host/DesktopHost.h"
 
 namespace yw {
 
 struct WindowOptions {
-  std::string scene = "GameScene";
+  std::string scene;  // empty: the build list's first scene
   std::string storePath;
   std::string assetsDir;  // empty: the build's assets folder
   bool newStore = false;
@@ -19,6 +21,7 @@ struct WindowOptions {
   bool stats = false;  // print what the 3D view draws, once a second and at the end
   int width = 1280, height = 720;
   DesktopHostOptions host;
+  std::optional<ScreenOrientation> orientation;
 };
 
 // Plays until the window closes. With `screenshot` set, runs `script` (if

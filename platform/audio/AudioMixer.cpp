@@ -95,6 +95,16 @@ void AudioMixer::SetMasterVolume(float v) {
   master_ = v >= 0 ? std::min(v, 1.0f) : 0.0f;  // NaN reads as silence
 }
 
+bool AudioMixer::muted() const {
+  std::lock_guard lock(mutex_);
+  return muted_;
+}
+
+void AudioMixer::SetMuted(bool muted) {
+  std::lock_guard lock(mutex_);
+  muted_ = muted;
+}
+
 void AudioMixer::AttachDevice(bool attached) {
   std::lock_guard lock(mutex_);
   device_ = attached;
@@ -163,7 +173,8 @@ void AudioMixer::MixLocked(float* out, int frames) {
     v.current[0] = v.target[0];
     v.current[1] = v.target[1];
   }
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = SoftClip(out[i] * master_);
+  const float gain = muted_ ? 0.0f : master_;
+  for (int i = 0; i < frames * kChannels; ++i) out[i] = SoftClip(out[i] * gain);
   for (int i = 0; i < frames; ++i) output_.Push(out[i * 2], out[i * 2 + 1]);
 }
 

@@ -50,6 +50,9 @@ class AudioMixer {
   // 0..1, applied to everything (the game's sound switch sets 0 or 1).
   float masterVolume() const;
   void SetMasterVolume(float v);
+  // Master mute: silences everything without touching the master volume.
+  bool muted() const;
+  void SetMuted(bool muted);
 
   // Writes `frames` interleaved stereo frames summing every playing source,
   // and moves their play positions on. Safe to call from an audio thread.
@@ -99,6 +102,7 @@ class AudioMixer {
   std::shared_ptr<AudioMixer*> alive_;  // read by the frame-end listener
   mutable std::mutex mutex_;            // guards everything below
   float master_ = 1;
+  bool muted_ = false;
   bool device_ = false;
   double advanceCarry_ = 0;
   std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Input.h"
@@ -98,7 +99,9 @@ class Engine {
   void RunFrame(float realDeltaSeconds);
   const GameTime& time() const { return time_; }
   void SetTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
-  void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+  // Facts about the program: orientation, target frame rate, asset folders.
+  Application& app() { return app_; }
+  const Application& app() const { return app_; }
   Input& input() { return input_; }
   const Input& input() const { return input_; }
   Random& random() { return random_; }
@@ -225,6 +228,7 @@ class Engine {
   };
 
   GameTime time_;
+  Application app_;
   double fixedAccumulator_ = 0;
   Input input_;
   Random random_;

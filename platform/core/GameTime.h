@@ -14,8 +14,6 @@ struct GameTime {
   double unscaledTime = 0;      // real seconds since the engine started
   float fixedDeltaTime = 0.02f;
   int64_t frameCount = 0;
-  // Target frame rate the window caps to (application fact; -1 = uncapped).
-  int targetFrameRate = 60;
 };
 
 }  // namespace yw

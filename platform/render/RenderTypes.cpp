@@ -3,6 +3,7 @@
 #include "platform/render/Billboard.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shape.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace yw {
 
@@ -41,6 +42,15 @@ void Light::Register(TypeRegistry& r) {
       .Field("shadows", &Light::shadows);
 }
 
+void SpriteRenderer::Register(TypeRegistry& r) {
+  r.Add<SpriteRenderer>()
+      .Field("color", &SpriteRenderer::color)
+      .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+      .Validate([](const SpriteRenderer& s) {
+        return s.pixelsPerUnit > 0 ? std::string() : std::string("pixelsPerUnit: must be above 0");
+      });
+}
+
 void RegisterRenderTypes(TypeRegistry& r) {
   Shape::Register(r);
   Camera::Register(r);
@@ -48,6 +58,7 @@ void RegisterRenderTypes(TypeRegistry& r) {
   Material::Register(r);
   Billboard::Register(r);
   FillBar::Register(r);
+  SpriteRenderer::Register(r);
 }
 
 }  // namespace yw

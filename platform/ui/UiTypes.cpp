@@ -32,6 +32,10 @@ void Image::Register(TypeRegistry& r) {
       .Field("cornerRadius", &Image::cornerRadius);
 }
 
+void RawImage::Register(TypeRegistry& r) {
+  r.Add<RawImage>().Inherit<Widget>().Field("color", &RawImage::color);
+}
+
 void FillImage::Register(TypeRegistry& r) {
   r.Add<FillImage>()
       .Inherit<Image>()
@@ -160,6 +164,7 @@ void RegisterUiTypes(TypeRegistry& r) {
   Text::Register(r);
   Image::Register(r);
   FillImage::Register(r);
+  RawImage::Register(r);
   Button::Register(r);
   Scrollbar::Register(r);
 }

@@ -195,7 +195,7 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
     if (glm::length(dir) > 1e-6f) v.sunDirection = glm::normalize(dir);
     v.sunColor = w.sun->color;
     v.sunIntensity = std::max(w.sun->intensity, 0.0f);
-    v.sunShadows = w.sun->shadows && rs.shadows;
+    v.sunShadows = w.sun->shadows && rs.shadows();
   } else {
     v.sunIntensity = 0.35f;  // no sun: a dim fill so the scene still reads
     v.sunShadows = false;

@@ -188,6 +188,40 @@ const UiRenderer::Texture* UiRenderer::Sprite(const std::string& name) {
   return slot.id ? &slot : nullptr;
 }
 
+const UiRenderer::Texture* UiRenderer::Uploaded(
+    const std::shared_ptr<const ::yw::Texture>& picture) {
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->rgba.size() < static_cast<size_t>(picture->width) * picture->height * 4)
+    return nullptr;
+  auto it = uploads_.find(picture->id);
+  if (it != uploads_.end()) return &it->second.gl;
+  Upload u;
+  u.gl.width = picture->width;
+  u.gl.height = picture->height;
+  u.source = picture;
+  glGenTextures(1, &u.gl.id);
+  glBindTexture(GL_TEXTURE_2D, u.gl.id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, picture->rgba.data());
+  return &(uploads_[picture->id] = u).gl;
+}
+
+void UiRenderer::DropUnused() {
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.gl.id);
+      it = uploads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 namespace {
 
 // Text laid out in lines, wrapped at the box width, aligned and centred vertically.
@@ -246,8 +280,18 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   const float s = scaler.scale();
 
+  DropUnused();
   auto image = [&](const Image& img, const UiRect& r, float alpha, float light) {
     const float round = img.cornerRadius * s;
+    if (const auto& rs = img.runtimeSprite; rs.texture) {
+      if (const Texture* t = Uploaded(rs.texture)) {
+        const Vec2 tex(static_cast<float>(t->width), static_cast<float>(t->height));
+        const Vec2 uv0 = rs.rectMin / tex, uv1 = (rs.rectMin + rs.rectSize) / tex;
+        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
+                            V(r.max), V(uv0), V(uv1), Col(img.color, alpha, light), round);
+        return;
+      }
+    }
     if (const Texture* t = img.sprite.empty() ? nullptr : Sprite(img.sprite))
       dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
                           V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light),
@@ -296,6 +340,12 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       }
     } else if (auto* img = dynamic_cast<const Image*>(w)) {
       image(*img, r, 1, 1);
+    } else if (auto* raw = dynamic_cast<const RawImage*>(w)) {
+      if (const Texture* t = Uploaded(raw->texture))
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
+                     V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(raw->color));
+      else
+        dl->AddRectFilled(V(r.min), V(r.max), Col(raw->color));
     } else if (auto* t = dynamic_cast<const Text*>(w)) {
       const float px = t->fontSize * s;
       DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s);
@@ -380,6 +430,8 @@ void UiRenderer::Shutdown() {
   for (auto& [name, t] : sprites_)
     if (t.id) glDeleteTextures(1, &t.id);
   sprites_.clear();
+  for (auto& [id, u] : uploads_) glDeleteTextures(1, &u.gl.id);
+  uploads_.clear();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();

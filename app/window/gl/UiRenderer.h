@@ -3,6 +3,7 @@
 // fill bars, buttons, scrollbars and texts in WenQuanYi Micro Hei, whose atlas
 // holds ASCII plus every character the scene's texts use (rebuilt when a
 // scene loads or a new character shows up).
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,10 @@ class UiRenderer {
     int width = 0, height = 0;
   };
   const Texture* Sprite(const std::string& name);
+  // A picture made at run time, uploaded on first use; uploads of pictures no
+  // one holds any more are dropped.
+  const Texture* Uploaded(const std::shared_ptr<const ::yw::Texture>& picture);
+  void DropUnused();
   ImFont* FontFor(float pixels) const;
   void DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay& overlay);
   void RebuildAtlas();
@@ -67,6 +72,11 @@ class UiRenderer {
   std::vector<ImFont*> fonts_;                        // the one face at a few sizes, smallest first
   void* ranges_ = nullptr;                            // ImVector<ImWchar> kept alive for the atlas
   std::unordered_map<std::string, Texture> sprites_;  // id 0: could not be read
+  struct Upload {
+    Texture gl;
+    std::weak_ptr<const ::yw::Texture> source;
+  };
+  std::unordered_map<uint64_t, Upload> uploads_;  // by picture id
 };
 
 }  // namespace yw

@@ -107,9 +107,9 @@ TEST_F(SceneViewTest, TheSunIsTheLightTheClockTurnsAndShadowsFollowTheSettings) 
   EXPECT_NEAR(f.view.sunDirection.y, -0.5f, 1e-4f);
   EXPECT_NEAR(f.view.sunDirection.z, 0.866f, 1e-3f);
 
-  RenderSettings::Get().shadows = false;
+  RenderSettings::Get().shadowQuality = ShadowQuality::Disable;
   EXPECT_FALSE(Collect().view.sunShadows);
-  RenderSettings::Get().shadows = true;
+  RenderSettings::Get().shadowQuality = ShadowQuality::All;
   sun->shadows = false;
   EXPECT_FALSE(Collect().view.sunShadows);
 

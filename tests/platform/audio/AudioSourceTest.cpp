@@ -112,18 +112,22 @@ TEST_F(AudioSourceTest, VolumeMuteAndMasterScaleTheMix) {
     bool mute;
     float master;
     float expected;
+    bool masterMute = false;
   } cases[] = {
       {1, false, 1, 0.25f},         {0.5f, false, 1, 0.125f}, {1, false, 0.5f, 0.125f},
       {0.5f, false, 0.5f, 0.0625f}, {1, true, 1, 0},          {1, false, 0, 0},
-      {3, false, 1, 0.25f},  // volume reads clamped to 1
+      {1, false, 1, 0, true},  // the master mute silences all and keeps the master volume
+      {3, false, 1, 0.25f},    // volume reads clamped to 1
   };
   for (const auto& c : cases) {
     s->volume = c.volume;
     s->mute = c.mute;
     mixer_->SetMasterVolume(c.master);
+    mixer_->SetMuted(c.masterMute);
     const auto out = MixSettled();
     EXPECT_NEAR(out[0], c.expected, 1e-5) << c.volume << " " << c.mute << " " << c.master;
     EXPECT_NEAR(out.back(), c.expected, 1e-5) << c.volume << " " << c.mute << " " << c.master;
+    EXPECT_FLOAT_EQ(mixer_->masterVolume(), c.master);
   }
   // Mixed output is what GetOutputData reports.
   float last[4];
