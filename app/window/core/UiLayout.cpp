@@ -7,7 +7,12 @@
 namespace yw {
 
 float UiScaler::scale() const {
-  return std::max(0.01f, std::min(window.x / kReferenceWidth, window.y / kReferenceHeight));
+  // Below 0.6 of the reference the HUD's captions (14-17 px) fall under 10 px
+  // and stop being readable; a window that small lets the edges crowd instead
+  // (the 1040x600 shop panel still fits a 640x360 window).
+  constexpr float kLegibleMinimum = 0.6f;
+  return std::max(kLegibleMinimum,
+                  std::min(window.x / kReferenceWidth, window.y / kReferenceHeight));
 }
 
 UiRect UiScaler::Place(const Widget& w) const {

@@ -21,7 +21,7 @@ struct UiRect {
 
 // Maps the 1280x720 reference screen to a window: anchors follow the window's
 // edges, sizes and offsets scale by the smaller of the two ratios so that
-// nothing leaves the screen.
+// nothing leaves the screen, but never below 0.6 so that texts stay legible.
 struct UiScaler {
   Vec2 window{kReferenceWidth, kReferenceHeight};
   float scale() const;

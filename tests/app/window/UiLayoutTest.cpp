@@ -15,7 +15,7 @@ void ExpectRect(const UiRect& r, Vec2 min, Vec2 max) {
   EXPECT_NEAR(r.max.y, max.y, 1e-3f);
 }
 
-TEST(UiLayout, AnchorsFollowTheWindowEdgesAndSizesScaleByTheSmallerRatio) {
+TEST(UiLayout, AnchorsFollowTheWindowEdgesAndSizesScaleByTheSmallerRatioNotBelowALegibleMinimum) {
   Widget topRight;  // a money panel: anchored and pivoted top-right, 20 px in
   topRight.anchor = topRight.pivot = Vec2(1, 0);
   topRight.offset = Vec2(-20, 18);
@@ -44,8 +44,23 @@ TEST(UiLayout, AnchorsFollowTheWindowEdgesAndSizesScaleByTheSmallerRatio) {
        {{1700, 18}, {1900, 68}},
        {{640, 180}, {1280, 540}},
        {{20, 660}, {120, 700}}},
-      // Taller (a narrow window): the width decides.
-      {{640, 720}, 0.5f, {{530, 9}, {630, 34}}, {{160, 270}, {480, 450}}, {{10, 690}, {60, 710}}},
+      // Taller (a narrow window): the width decides, down to the legible minimum.
+      {{960, 720},
+       0.75f,
+       {{795, 13.5f}, {945, 51}},
+       {{240, 225}, {720, 495}},
+       {{15, 675}, {90, 705}}},
+      {{640, 720},
+       0.6f,
+       {{508, 10.8f}, {628, 40.8f}},
+       {{128, 252}, {512, 468}},
+       {{12, 684}, {72, 708}}},
+      // A low, wide window: texts keep the legible minimum instead of shrinking away.
+      {{1280, 400},
+       0.6f,
+       {{1148, 10.8f}, {1268, 40.8f}},
+       {{448, 92}, {832, 308}},
+       {{12, 364}, {72, 388}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
