@@ -84,7 +84,6 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   GameWindow::DrawOptions o;
   o.shadows = shadows;
   o.ui = ui;
-  o.crosshair = ui;
   Frames(state, *window, &session, session.engine(), o, draw);
   session.Shutdown();
 }

@@ -321,7 +321,6 @@ class WindowGame {
     window_.ui().SetCornerText(counter);
     GameWindow::DrawOptions o;
     o.shadows = !stored::Flag(&session_->store(), keys::Shad);
-    o.crosshair = captured_ || (shooting() && engine().FindComponent<MouseLook>(true));
     o.videoLeft = session_->host().videoSecondsLeft();
     o.videoSeconds = session_->host().options().videoSeconds;
     if (!captured_ && !shooting()) {

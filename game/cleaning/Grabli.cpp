@@ -7,10 +7,6 @@
 
 namespace yw {
 
-namespace {
-constexpr int kItemsPerBag = 5;
-}
-
 void Grabli::Register(TypeRegistry& r) {
   r.Add<Grabli>()
       .Field("sleepPlayer", &Grabli::sleepPlayer, Required)

@@ -13,6 +13,7 @@ class Grabli : public Component {
  public:
   static constexpr const char* kTypeName = "Grabli";
   static void Register(TypeRegistry& r);
+  static constexpr int kItemsPerBag = 5;
 
   Handle<SleepPlayer> sleepPlayer;
   int count = 0;                     // items raked since the last bag

@@ -3,6 +3,7 @@
 #include "game/player/CheskerColor.h"
 #include "game/player/ControllItems.h"
 #include "game/player/GetVar.h"
+#include "game/player/HudFeedback.h"
 #include "game/player/Player.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
@@ -15,6 +16,7 @@ void RegisterPlayerTypes(TypeRegistry& r) {
   Player::Register(r);
   ControllItems::Register(r);
   GetVar::Register(r);
+  HudFeedback::Register(r);
   CheskerColor::Register(r);
   CheskerRayColors::Register(r);
 }

@@ -125,7 +125,6 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
     lastScene_ = engine.activeScene();
     ui_.PrepareFont(engine, items_, changed);
     UiRenderer::Overlay overlay;
-    overlay.crosshair = o.crosshair;
     overlay.videoLeft = o.videoLeft;
     overlay.videoSeconds = o.videoSeconds;
     ui_.Draw(items_, scaler(), o.hovered, o.pressed, overlay);

@@ -271,7 +271,6 @@ void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, c
 
 void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
                       const Button* hovered, const Button* pressed, const Overlay& overlay) {
-  const bool crosshair = overlay.crosshair && overlay.videoLeft < 0;
   if (!ready_) return;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -368,11 +367,6 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     }
   }
 
-  if (crosshair) {
-    const ImVec2 c(scaler.window.x * 0.5f, scaler.window.y * 0.5f);
-    dl->AddCircleFilled(c, std::max(2.5f, 3.2f * s), IM_COL32(0, 0, 0, 110), 16);
-    dl->AddCircleFilled(c, std::max(1.5f, 2.0f * s), IM_COL32(255, 255, 255, 235), 16);
-  }
   if (overlay.videoLeft >= 0) DrawVideo(dl, scaler, overlay);
   if (!corner_.empty()) {
     const float px = 15;

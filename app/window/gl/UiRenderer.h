@@ -34,7 +34,6 @@ class UiRenderer {
   void PrepareFont(const Engine& engine, const std::vector<UiItem>& shown, bool sceneChanged);
   // What the window draws over the game's interface.
   struct Overlay {
-    bool crosshair = false;
     // The desktop host's full-screen video: seconds left (negative: none) of videoSeconds.
     float videoLeft = -1;
     float videoSeconds = 0;
