@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/ParticleEmitter.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace yw {
@@ -18,6 +19,7 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
   CharacterBody::Register(r);
   FirstPersonController::Register(r);
   MouseLook::Register(r);
+  ParticleEmitter::Register(r);
 }
 
 }  // namespace yw

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/physics/ParticleEmitter.h"
+
 namespace yw {
 
 Mat4 ViewMatrix(const Vec3& eye, const Vec3& forward, const Vec3& up) {
@@ -61,6 +63,7 @@ struct Walk {
   // Per shape in out.opaque / out.transparent: the nearest object at or above
   // it that carries an enabled camera (0: none).
   std::vector<uint64_t> opaqueCamera, transparentCamera;
+  std::vector<const ParticleEmitter*> emitters;
 
   void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig, uint64_t cameraAbove) {
     if (!o.activeInHierarchy() || o.removed()) return;
@@ -78,6 +81,8 @@ struct Walk {
       if (c->removed() || !c->enabled()) continue;
       if (auto* s = dynamic_cast<const Shape*>(c.get())) {
         AddShape(*s, world, cameraAbove);
+      } else if (auto* pe = dynamic_cast<const ParticleEmitter*>(c.get())) {
+        emitters.push_back(pe);
       } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
         // Highest depth wins; among equals the one created first.
         if (!camera || cam->depth > camera->depth ||
@@ -133,6 +138,31 @@ struct Walk {
     (seeThrough ? transparentCamera : opaqueCamera).push_back(cameraAbove);
   }
 };
+
+// Particles live in the world wherever their emitter is: each one a small
+// square (the plane mesh) turned to face the eye.
+void AddParticles(const std::vector<const ParticleEmitter*>& emitters, const Vec3& eye,
+                  SceneFrame& out) {
+  for (const ParticleEmitter* e : emitters) {
+    const bool seeThrough = e->color.a < 0.999f;
+    for (const Particle& p : e->particles()) {
+      Vec3 n = eye - p.position;
+      if (glm::dot(n, n) < 1e-8f) continue;
+      n = glm::normalize(n);
+      const Vec3 side = std::fabs(n.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+      const Vec3 r = glm::normalize(glm::cross(side, n));
+      const Vec3 u = glm::cross(n, r);
+      DrawItem d;
+      d.mesh = MeshKind::Plane;
+      d.model = Mat4(glm::vec4(r * e->size, 0), glm::vec4(n, 0), glm::vec4(u * e->size, 0),
+                     glm::vec4(p.position, 1));
+      d.radius = e->size;
+      d.color = e->color;
+      d.castShadows = false;
+      (seeThrough ? out.transparent : out.opaque).push_back(d);
+    }
+  }
+}
 
 // Moves the shapes under `camera` from `world` to `held`, keeping their order.
 void SplitHeld(std::vector<DrawItem>& world, const std::vector<uint64_t>& cameraAbove,
@@ -201,6 +231,7 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
     v.sunShadows = false;
   }
 
+  AddParticles(w.emitters, v.eye, out);
   for (auto* list : {&out.opaque, &out.transparent, &out.heldOpaque, &out.heldTransparent})
     for (auto& d : *list) d.distance = glm::distance(Vec3(d.model[3]), v.eye);
   SortFarthestFirst(out.transparent);
