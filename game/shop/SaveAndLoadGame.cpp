@@ -6,6 +6,7 @@
 #include "game/shop/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/store/SettingsStore.h"
 
@@ -198,6 +199,7 @@ void SaveAndLoadGame::Load() {
       if (SceneObject* swing = s.get()) engine().Destroy(swing);
   }
   restored_ = 0;
+  std::vector<SceneObject*> beds, flowers;
   for (const Kind& k : Kinds()) {
     const int count = ReadCount(k.countKey, k.what);
     if (count == 0) continue;
@@ -230,12 +232,27 @@ void SaveAndLoadGame::Load() {
       copy->SetActive(true);  // templates are kept hidden
       if (k.flower) {
         if (auto* f = copy->GetComponent<Flower1>()) f->tm = tm;
+        flowers.push_back(copy);
+      } else if (k.prefab == &SaveAndLoadGame::PrefabEarth) {
+        beds.push_back(copy);
       }
       ++restored_;
     }
     if (broken)
       Log::Write("saved yard: " + std::to_string(broken) + " " + k.what +
                  " skipped: their saved values are not numbers");
+  }
+  // A bed that carries a flower takes no second one, as when it was planted:
+  // the record keeps no such flag, so the flower standing on it says so.
+  for (SceneObject* bed : beds) {
+    const Vec3 b = bed->position();
+    for (SceneObject* flower : flowers) {
+      const Vec3 f = flower->position();
+      if (std::fabs(f.x - b.x) < 0.05f && std::fabs(f.z - b.z) < 0.05f) {
+        if (auto* box = bed->GetComponent<BoxCollider>()) box->SetEnabled(false);
+        break;
+      }
+    }
   }
 }
 

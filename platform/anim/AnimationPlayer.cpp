@@ -65,10 +65,33 @@ std::string FieldCodec<AnimationClip>::FromJson(AnimationClip& c, const Json& j,
   return {};
 }
 
+Json FieldCodec<BoolClipChoice>::ToJson(const BoolClipChoice& c) {
+  return Json{{"parameter", c.parameter}, {"whenTrue", c.whenTrue}, {"whenFalse", c.whenFalse}};
+}
+
+std::string FieldCodec<BoolClipChoice>::FromJson(BoolClipChoice& c, const Json& j,
+                                                 const RefResolver&) {
+  if (!j.is_object() || !j.contains("parameter") || !j["parameter"].is_string())
+    return "a bool clip choice is {\"parameter\": NAME, \"whenTrue\": CLIP, \"whenFalse\": CLIP}";
+  BoolClipChoice out;
+  for (auto& [k, v] : j.items()) {
+    std::string* dst = k == "parameter"   ? &out.parameter
+                       : k == "whenTrue"  ? &out.whenTrue
+                       : k == "whenFalse" ? &out.whenFalse
+                                          : nullptr;
+    if (!dst) return "unknown key \"" + k + "\" in a bool clip choice";
+    if (!v.is_string()) return "\"" + k + "\" must be a text";
+    *dst = v.get<std::string>();
+  }
+  c = std::move(out);
+  return {};
+}
+
 void AnimationPlayer::Register(TypeRegistry& r) {
   r.Add<AnimationPlayer>()
       .Field("clips", &AnimationPlayer::clips)
       .Field("clip", &AnimationPlayer::clip)
+      .Field("boolClips", &AnimationPlayer::boolClips)
       .Field("playAutomatically", &AnimationPlayer::playAutomatically)
       .Field("speed", &AnimationPlayer::speed)
       .Property<bool>(
@@ -89,6 +112,16 @@ void AnimationPlayer::Register(TypeRegistry& r) {
       .Validate([](const AnimationPlayer& a) {
         return !a.clip.empty() && !a.FindClip(a.clip) ? "clip: no clip named \"" + a.clip + "\""
                                                       : std::string();
+      })
+      .Validate([](const AnimationPlayer& a) -> std::string {
+        for (const auto& c : a.boolClips) {
+          const AnimParameter* p = a.params_.Find(c.parameter);
+          if (!p || p->type != AnimParamType::Bool)
+            return "boolClips: no bool parameter named \"" + c.parameter + "\"";
+          for (const std::string* n : {&c.whenTrue, &c.whenFalse})
+            if (!n->empty() && !a.FindClip(*n)) return "boolClips: no clip named \"" + *n + "\"";
+        }
+        return {};
       });
 }
 
@@ -128,7 +161,26 @@ void AnimationPlayer::Start() {
   if (playAutomatically && !clip.empty()) Play();
 }
 
+void AnimationPlayer::ChooseClips() {
+  if (boolClips.empty()) return;
+  if (boolSeen_.size() != boolClips.size()) {
+    // First look: the values the parameters start with play nothing.
+    boolSeen_.assign(boolClips.size(), false);
+    for (size_t i = 0; i < boolClips.size(); ++i)
+      if (const AnimParameter* p = params_.Find(boolClips[i].parameter)) boolSeen_[i] = p->b;
+    return;
+  }
+  for (size_t i = 0; i < boolClips.size(); ++i) {
+    const AnimParameter* p = params_.Find(boolClips[i].parameter);
+    if (!p || p->b == boolSeen_[i]) continue;
+    boolSeen_[i] = p->b;
+    const std::string& next = p->b ? boolClips[i].whenTrue : boolClips[i].whenFalse;
+    if (!next.empty()) Play(next);
+  }
+}
+
 void AnimationPlayer::Update() {
+  ChooseClips();
   if (!playing_) return;
   const AnimationClip* c = FindClip(clip);
   if (!c) {

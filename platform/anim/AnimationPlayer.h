@@ -12,6 +12,9 @@
 // The player also keeps animation parameters (see AnimationParameters.h),
 // declared in the scene file under "parameters" and set by game code with
 // SetFloat, SetInteger, SetBool and SetTrigger (also callable by name).
+// A clip choice may read them: each entry of "boolClips" plays its clip for
+// true or for false whenever that bool parameter changes value:
+//   "boolClips": [ { "parameter": "bloom", "whenTrue": "Open", "whenFalse": "Close" } ]
 #include <array>
 
 #include "platform/anim/AnimationParameters.h"
@@ -32,6 +35,23 @@ struct AnimationClip {
   std::vector<AnimationTrack> tracks;
 };
 
+// Plays one clip when a bool parameter turns true and another when it turns false.
+struct BoolClipChoice {
+  std::string parameter;
+  std::string whenTrue, whenFalse;  // "" plays nothing for that value
+  bool operator==(const BoolClipChoice& o) const {
+    return parameter == o.parameter && whenTrue == o.whenTrue && whenFalse == o.whenFalse;
+  }
+};
+
+template <>
+struct FieldCodec<BoolClipChoice> {
+  static std::string kind() { return "boolclip"; }
+  static Json ToJson(const BoolClipChoice& c);
+  static std::string FromJson(BoolClipChoice& c, const Json& j, const RefResolver& r);
+  static void Copy(const BoolClipChoice& s, BoolClipChoice& d, const CloneMap&) { d = s; }
+};
+
 template <>
 struct FieldCodec<AnimationClip> {
   static std::string kind() { return "clip"; }
@@ -46,7 +66,8 @@ class AnimationPlayer : public Component {
   static void Register(TypeRegistry& r);
 
   std::vector<AnimationClip> clips;
-  std::string clip;  // current clip name
+  std::vector<BoolClipChoice> boolClips;  // clips chosen by bool parameters
+  std::string clip;                       // current clip name
   bool playAutomatically = false;
   float speed = 1;
 
@@ -75,6 +96,8 @@ class AnimationPlayer : public Component {
 
  private:
   void Apply(const AnimationClip& c, float t);
+  void ChooseClips();
+  std::vector<bool> boolSeen_;  // each choice's parameter as last seen
   AnimationParameters params_;
   bool playing_ = false;
   float t_ = 0;

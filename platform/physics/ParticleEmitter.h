@@ -32,16 +32,16 @@ class ParticleEmitter : public Component {
   static constexpr const char* kTypeName = "ParticleEmitter";
   static void Register(TypeRegistry& r);
 
-  float rate = 40;          // particles a second while playing
-  float startSpeed = 3;     // metres a second
-  float spreadAngle = 8;    // half-angle of the cone, degrees
-  float gravity = 9.81f;    // metres a second squared, downward
-  float lifetime = 1.5f;    // seconds
-  int maxParticles = 100;   // alive at once
-  float size = 0.05f;       // edge of a drawn quad, metres
+  float rate = 40;         // particles a second while playing
+  float startSpeed = 3;    // metres a second
+  float spreadAngle = 8;   // half-angle of the cone, degrees
+  float gravity = 9.81f;   // metres a second squared, downward
+  float lifetime = 1.5f;   // seconds
+  int maxParticles = 100;  // alive at once
+  float size = 0.05f;      // edge of a drawn quad, metres
   Color color{0.35f, 0.62f, 1, 0.8f};
   bool collide = true;
-  bool hitTriggers = true;  // trigger volumes stop particles too (flowers are triggers)
+  bool hitTriggers = true;        // trigger volumes stop particles too (flowers are triggers)
   std::vector<int> ignoreLayers;  // layers particles pass through
   bool playOnAwake = true;
 
