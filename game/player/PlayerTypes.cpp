@@ -1,5 +1,6 @@
 #include "game/player/PlayerTypes.h"
 
+#include "game/player/Batut.h"
 #include "game/player/CheskerColor.h"
 #include "game/player/ControllItems.h"
 #include "game/player/GetVar.h"
@@ -19,6 +20,7 @@ void RegisterPlayerTypes(TypeRegistry& r) {
   HudFeedback::Register(r);
   CheskerColor::Register(r);
   CheskerRayColors::Register(r);
+  Batut::Register(r);
 }
 
 }  // namespace yw
