@@ -84,7 +84,9 @@ Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point) {
 
 std::vector<UiPanel> PanelsWithButtons(const std::vector<UiItem>& items, const Vec2& window) {
   constexpr float kMinShareOfWindow = 0.04f;
-  constexpr float kMinAlpha = 0.3f;
+  // The HUD's see-through strips (alpha about 0.55) never count, even with a
+  // button laid over them; dialogs and pages are nearly opaque.
+  constexpr float kMinAlpha = 0.75f;
   const float screen = window.x * window.y;
   std::vector<UiPanel> panels;
   for (size_t i = 0; i < items.size(); ++i) {

@@ -40,7 +40,7 @@ void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>
 // The topmost shown, interactable button under a point, or null.
 Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point);
 
-// A shown panel with buttons: a mostly opaque picture (not a button itself)
+// A shown panel with buttons: a nearly opaque picture (not a button itself)
 // covering at least 4 % of the window, and the shown, interactable buttons
 // drawn after it whose centres lie on it. The HUD's strips and hint bars
 // carry no buttons and so are no panels.

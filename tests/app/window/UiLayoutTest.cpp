@@ -197,7 +197,7 @@ TEST_F(UiTreeTest, SmallPanelsWithAButtonWantThePointerAndTheTopOneButtonAnswers
   gotIt->interactable = false;
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
   gotIt->interactable = true;
-  page->color.a = 0.1f;
+  page->color.a = 0.55f;  // as see-through as the HUD's strips
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
   page->color.a = 1;
 
