@@ -11,6 +11,7 @@
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/host/HostTypes.h"
+#include "platform/nav/NavTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -23,6 +24,7 @@ void RegisterAllTypes(TypeRegistry& r) {
   RegisterAnimTypes(r);
   RegisterAudioTypes(r);
   RegisterPhysicsTypes(r);
+  RegisterNavTypes(r);
   RegisterHostTypes(r);
   RegisterPlayerTypes(r);
   RegisterCleaningTypes(r);

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/host/HostBridge.h"
+#include "platform/nav/NavigationWorld.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scenefile/SceneFile.h"
@@ -74,6 +75,7 @@ void GameSession::Build() {
                                            : assets.lexically_normal().string());
   engine_->app().SetOrientationOverride(options_.orientation);
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
+  navigation_ = std::make_unique<NavigationWorld>(*engine_, options_.assetsDir + "/navmesh");
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
   host_ = std::make_unique<DesktopHost>(options_.host);
   AttachHost(*engine_, *host_);
@@ -128,6 +130,7 @@ void GameSession::Shutdown() {
   engine_->Clear();
   store_->Close();
   audio_.reset();
+  navigation_.reset();
   physics_.reset();
   engine_.reset();
   host_.reset();

@@ -1,7 +1,7 @@
 #pragma once
 // One running game: engine, component registry, scene loader, physics world,
-// audio mixer, the desktop host and the stored-settings store, wired the same way for the
-// window and the headless runner.
+// navigation world, audio mixer, the desktop host and the stored-settings
+// store, wired the same way for the window and the headless runner.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +15,7 @@ namespace yw {
 class SettingsStore;
 class SceneFileLoader;
 class PhysicsWorld;
+class NavigationWorld;
 class AudioMixer;
 
 struct SessionOptions {
@@ -50,6 +51,7 @@ class GameSession {
   Engine& engine() { return *engine_; }
   SettingsStore& store() { return *store_; }
   PhysicsWorld& physics() { return *physics_; }
+  NavigationWorld& navigation() { return *navigation_; }
   AudioMixer& audio() { return *audio_; }
   DesktopHost& host() { return *host_; }
   const SessionOptions& options() const { return options_; }
@@ -65,6 +67,7 @@ class GameSession {
   std::unique_ptr<SceneFileLoader> loader_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<NavigationWorld> navigation_;
   std::unique_ptr<AudioMixer> audio_;
   std::unique_ptr<DesktopHost> host_;
 };

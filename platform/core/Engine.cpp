@@ -510,6 +510,7 @@ void Engine::RunFrame(float realDt) {
     }
   }
   scheduler_.RunDue(time_);
+  if (navigation_) navigation_->Update(time_.deltaTime);
   {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {

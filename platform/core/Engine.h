@@ -9,7 +9,8 @@
 //   2. pending Start hooks; then for every 0.02 s of accumulated game time:
 //      one physics step with its trigger reports, then every FixedUpdate;
 //   3. every Update, in creation order;
-//   4. due delayed calls and waiting routines;
+//   4. due delayed calls and waiting routines, then the navigation update
+//      (agents move);
 //   5. every LateUpdate;
 //   6. removals requested during the frame take effect, then a requested
 //      scene change;
@@ -39,6 +40,13 @@ class PhysicsSystem {
   virtual ~PhysicsSystem() = default;
   // One fixed step: simulate, then deliver trigger enter/stay/leave reports.
   virtual void Step(float dt) = 0;
+};
+
+// Moves navigation agents once per frame; implemented by platform/nav.
+class NavigationSystem {
+ public:
+  virtual ~NavigationSystem() = default;
+  virtual void Update(float dt) = 0;
 };
 
 // Makes and copies components by type name; implemented by the registry.
@@ -108,6 +116,8 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   void SetPhysics(PhysicsSystem* p) { physics_ = p; }
   PhysicsSystem* physics() const { return physics_; }
+  void SetNavigation(NavigationSystem* n) { navigation_ = n; }
+  NavigationSystem* navigation() const { return navigation_; }
   void SetStore(SettingsStore* s) { store_ = s; }
   SettingsStore* store() const { return store_; }
   // The component registry of this engine (created empty on first use; the
@@ -234,6 +244,7 @@ class Engine {
   Random random_;
   Scheduler scheduler_;
   PhysicsSystem* physics_ = nullptr;
+  NavigationSystem* navigation_ = nullptr;
   SettingsStore* store_ = nullptr;
   mutable std::unique_ptr<ComponentTypes> types_;  // the registry, once asked for
   const SceneLoader* loader_ = nullptr;
