@@ -105,6 +105,7 @@ struct SettingsStore::Impl {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* clearAll = nullptr;
   bool commitFailing = false;  // log a failing commit once, not every frame
+  bool replacing = false;      // a damaged file is being replaced
   // Held open, with an exclusive flock(), while this store writes the file: a
   // second copy of the game sees it taken and plays without saving instead of
   // writing the same progress from two places. The descriptor outlives the
@@ -156,6 +157,9 @@ struct SettingsStore::Impl {
   }
   // Sets the connection up for use: WAL, statements, the table.
   bool Prepare(std::string& why);
+  // A file found damaged while saving (it passed the check at opening): it
+  // is moved aside and everything in memory goes to a fresh file.
+  bool ReplaceDamaged(const std::string& what);
   bool MoveAside(std::string& kept, std::string& why);
 };
 
@@ -411,6 +415,40 @@ bool SettingsStore::Impl::MoveAside(std::string& kept, std::string& why) {
   return true;
 }
 
+bool SettingsStore::Impl::ReplaceDamaged(const std::string& what) {
+  CloseDb();
+  Unlock();
+  const std::string name = "Settings store " + path;
+  std::string kept, why;
+  if (!MoveAside(kept, why)) {
+    Log::Error(name + " turned out damaged while saving (" + what +
+               ") and cannot be moved aside (" + why + "); settings are kept in memory only");
+    return false;
+  }
+  int rc = SQLITE_OK;
+  if (!Lock(true) ||
+      (rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)) != SQLITE_OK ||
+      !Prepare(why)) {
+    Log::Error(name + " turned out damaged while saving (" + what + "); kept it as " + kept +
+               " but cannot make a fresh file (" + (rc != SQLITE_OK ? SqliteMessage(db, rc) : why) +
+               "); settings are kept in memory only");
+    CloseDb();
+    Unlock();
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  dirty.clear();
+  for (auto& e : values) {
+    e.second.dirty = true;
+    dirty.push_back(&e);
+  }
+  clearPending = false;  // the fresh file holds nothing to clear
+  Log::Error(name + " turned out damaged while saving (" + what + "); kept it as " + kept +
+             " and saves what the game holds to a fresh file");
+  return true;
+}
+
 SettingsStore::SettingsStore() : impl_(new Impl) {}
 
 SettingsStore::~SettingsStore() {
@@ -594,15 +632,23 @@ void SettingsStore::Commit() {
   if (!d.db || (!d.clearPending && d.dirty.empty())) return;
 
   auto fail = [&](const char* what) {
-    if (!d.commitFailing)
-      Log::Error("Settings store " + d.path + ": " + what + " failed (" + sqlite3_errmsg(d.db) +
-                 "); the changes are kept in memory and tried again");
-    d.commitFailing = true;
+    const int code = sqlite3_extended_errcode(d.db) & 0xFF;
+    const std::string message = sqlite3_errmsg(d.db);
     sqlite3_reset(d.begin);
     if (!sqlite3_get_autocommit(d.db)) {
       sqlite3_step(d.rollback);
       sqlite3_reset(d.rollback);
     }
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !d.replacing) {
+      d.replacing = true;  // once: a fresh file that fails too is an ordinary failure
+      if (d.ReplaceDamaged(std::string(what) + " failed: " + message)) Commit();
+      d.replacing = false;
+      return;
+    }
+    if (!d.commitFailing)
+      Log::Error("Settings store " + d.path + ": " + what + " failed (" + message +
+                 "); the changes are kept in memory and tried again");
+    d.commitFailing = true;
   };
 
   if (sqlite3_step(d.begin) != SQLITE_DONE) return fail("starting a transaction");

@@ -531,6 +531,36 @@ TEST_F(SettingsStoreTest, HostileStoreFilesStartTheGameAndLoseNothing) {
   }
 }
 
+// Found by the store fuzzer: a file that passes the check at opening (its key
+// index lost a row) but fails when written. The run's progress must not stay
+// unsaved: the file goes aside and everything the game holds is saved afresh.
+TEST_F(SettingsStoreTest, AFileFoundDamagedWhileSavingIsKeptAsideAndEverythingSavedAfresh) {
+  const std::string fixture = ReadBytes(
+      std::string(YW_TEST_DATA) + "/platform/store/data/damaged_where_writing_finds_it.sqlite");
+  ASSERT_FALSE(fixture.empty());
+  WriteBytes(path_, fixture);
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("bl2"), 1);
+    s.SetInt("Money", 9);
+    s.Commit();
+    EXPECT_FALSE(s.hasPendingChanges());
+    EXPECT_TRUE(Log::Contains("turned out damaged while saving"));
+  }
+  auto broken = BrokenFiles();
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(ReadBytes(broken[0]), fixture);
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Money"), 9);
+  EXPECT_EQ(s.GetInt("bl0"), 1);
+  EXPECT_EQ(s.GetInt("bl2"), 1);
+  s.SetInt("Money", 10);
+  s.Commit();
+  EXPECT_EQ(BrokenFiles().size(), 1u);
+}
+
 TEST_F(SettingsStoreTest, KeptAsideFilesAreNeverOverwritten) {
   // Occupy the names of the next few seconds, so the store must count on.
   std::vector<fs::path> taken;
