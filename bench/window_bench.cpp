@@ -11,6 +11,7 @@
 #include "app/runner/GameSession.h"
 #include "app/window/gl/GameWindow.h"
 #include "app/window/gl/Gl.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/render/Shape.h"
 
@@ -81,8 +82,8 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
   session.Frame(1.0f / 60.0f);
   if (SceneObject* page = session.engine().FindByPath("Tutorial/Panel")) page->SetActive(false);
+  stored::Set(&session.store(), keys::Shad, !shadows);  // the rig applies it next frame
   GameWindow::DrawOptions o;
-  o.shadows = shadows;
   o.ui = ui;
   Frames(state, *window, &session, session.engine(), o, draw);
   session.Shutdown();

@@ -66,7 +66,7 @@ void GameSession::Build() {
   engine_ = std::make_unique<Engine>();
   RegisterAllTypes(engine_->registry());
   engine_->SetSceneLoader(loader_.get());
-  engine_->SetStore(store_.get());
+  engine_->SetService<SettingsStore>(store_.get());
   engine_->random().Seed(options_.seed);
   engine_->SetBuildList(ReadBuildList(options_.assetsDir));
   std::error_code ec;

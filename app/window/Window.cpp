@@ -13,7 +13,6 @@
 #include "app/window/gl/GameWindow.h"
 #include "app/window/gl/Screenshot.h"
 #include "app/window/gl/SdlInput.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/core/Log.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/store/SettingsStore.h"
@@ -320,7 +319,6 @@ class WindowGame {
       counter.replace(at, 3, ")\n");
     window_.ui().SetCornerText(counter);
     GameWindow::DrawOptions o;
-    o.shadows = !stored::Flag(&session_->store(), keys::Shad);
     o.videoLeft = session_->host().videoSecondsLeft();
     o.videoSeconds = session_->host().options().videoSeconds;
     if (!captured_ && !shooting()) {

@@ -88,7 +88,7 @@ void SetVarOrvelSky::Start() {
 }
 
 void SetVarOrvelSky::OnRemoved() {
-  RenderSettings::Get().night = 0;
+  engine().renderSettings().night = 0;
 }
 
 void SetVarOrvelSky::ApplyDayNight() {
@@ -98,7 +98,7 @@ void SetVarOrvelSky::ApplyDayNight() {
 }
 
 void SetVarOrvelSky::ApplySky() const {
-  RenderSettings::Get().night = NightFactor(Minutes + Seconds / kMinutesPerHour);
+  engine().renderSettings().night = NightFactor(Minutes + Seconds / kMinutesPerHour);
 }
 
 void SetVarOrvelSky::Update() {

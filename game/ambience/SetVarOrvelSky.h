@@ -10,7 +10,7 @@
 //
 // By day (7:00 to 20:59) the music object is shown and the night object
 // hidden; at night the reverse. The clock also drives the sky's night factor
-// (RenderSettings::night), which fades over the hour before each switch.
+// (engine.renderSettings().night), which fades over the hour before each switch.
 #include <string>
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/player/Training.h"
-#include "game/shop/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -69,7 +69,7 @@ void Shovel::Invoke_SpawnEarth() {
   plot->SetActive(false);
   engine().Instantiate(*prefab, at, prefab->rotation())->SetActive(true);
   lastGird.reset();
-  if (stored::Int(engine().store(), keys::Tut) != 0) return;
+  if (stored::Get(engine().store(), keys::Tut)) return;
   SceneObject* player = engine().Find("Player");
   if (Training* t = player ? player->GetComponent<Training>() : nullptr)
     t->OpenTutor(12);

@@ -1,12 +1,12 @@
 #include "game/player/ControllItems.h"
 
+#include "game/StoredKeys.h"
 #include "game/ambience/SetVarOrvelSky.h"
 #include "game/cleaning/Kust.h"
 #include "game/player/CheskerColor.h"
 #include "game/player/GetVar.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -153,7 +153,7 @@ void ControllItems::SetJumpForce(float f) {
 // --- Start ---------------------------------------------------------------------
 
 void ControllItems::Start() {
-  if (stored::Int(engine().store(), keys::YesSave) == 0) sb = 1;
+  if (!stored::Get(engine().store(), keys::YesSave)) sb = 1;
   if (!sleepPlayer())
     Log::Write("ControllItems on \"" + object().Path() +
                "\": no SleepPlayer on the same object; fatigue reads 0 and score is not paid");
@@ -621,9 +621,9 @@ void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayCo
   checker->SetBlocked(true);
   // The cell takes no second flower.
   if (auto* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);
-  if (stored::Int(engine().store(), keys::Tut) == 0) {
+  if (!stored::Get(engine().store(), keys::Tut)) {
     OpenPrompt(13);
-    stored::SetInt(engine().store(), keys::Tut, 1);
+    stored::Set(engine().store(), keys::Tut, true);
   }
 }
 
@@ -646,7 +646,7 @@ void ControllItems::OnTriggerExit(const TriggerContact& contact) {
 // --- Helpers --------------------------------------------------------------------------
 
 void ControllItems::OpenPrompt(int num) {
-  if (stored::Int(engine().store(), keys::Tut) != 0) return;
+  if (stored::Get(engine().store(), keys::Tut)) return;
   SceneObject* player = engine().Find("Player");
   Training* training = player ? player->GetComponent<Training>() : nullptr;
   if (!training) {

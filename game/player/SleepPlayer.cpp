@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/StoredKeys.h"
 #include "game/player/Training.h"
 #include "game/shop/ShopInfo.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -116,10 +116,10 @@ std::string SleepPlayer::CheckLevelTable(const std::vector<int>& scores,
 
 void SleepPlayer::Start() {
   const SettingsStore* store = engine().store();
-  Level = stored::Int(store, keys::Level);
-  LastScore = stored::Int(store, keys::LastScore);
-  Score = stored::Int(store, keys::Score);
-  Money = stored::Int(store, keys::Money);
+  Level = stored::Get(store, keys::Level);
+  LastScore = stored::Get(store, keys::LastScore);
+  Score = stored::Get(store, keys::Score);
+  Money = stored::Get(store, keys::Money);
 
   // A stored level outside the table (a damaged store, or a table that became
   // shorter) would index past the thresholds; keep it inside.
@@ -145,12 +145,12 @@ void SleepPlayer::Update() {
   if (Level >= 0 && Level < n && Score >= ScoresLevel[Level]) {
     const size_t i = static_cast<size_t>(Level);
     Money += i < LevelsMoney.size() ? LevelsMoney[i] : 0;
-    stored::SetInt(store, keys::Money, Money);
+    stored::Set(store, keys::Money, Money);
     LastScore = ScoresLevel[i];
-    stored::SetInt(store, keys::LastScore, LastScore);
+    stored::Set(store, keys::LastScore, LastScore);
     Level += 1;
     SetNumLevel(Level + 1);
-    stored::SetInt(store, keys::Level, Level);
+    stored::Set(store, keys::Level, Level);
   }
   const bool levelOpen = Level >= 0 && Level < n;
   const int threshold = levelOpen ? ScoresLevel[static_cast<size_t>(Level)] : 0;
@@ -163,7 +163,7 @@ void SleepPlayer::Update() {
   }
 
   // 4. Score is stored whenever it differs.
-  if (store && Score != stored::Int(store, keys::Score)) stored::SetInt(store, keys::Score, Score);
+  if (store && Score != stored::Get(store, keys::Score)) stored::Set(store, keys::Score, Score);
 
   // 5. Progress bar from the last threshold to the current one.
   if (Score == 0)
@@ -254,7 +254,7 @@ void SleepPlayer::SetNumLevel(int num) {
     SetText(info->TextNum, badge);
     SetShown(info->ImagePush, true);
   }
-  if (prompt < 0 || stored::TutorialOver(engine().store())) return;
+  if (prompt < 0 || stored::Get(engine().store(), keys::Tut)) return;
   SceneObject* player = engine().Find("Player");
   Training* training = player ? player->GetComponent<Training>() : nullptr;
   if (!training) {
@@ -273,7 +273,7 @@ void SleepPlayer::AddSleep(float f) {
 }
 
 void SleepPlayer::UpdateMoneyText() {
-  const std::string money = std::to_string(stored::Int(engine().store(), keys::Money));
+  const std::string money = std::to_string(stored::Get(engine().store(), keys::Money));
   SetText(moneyText_0, money);
   SetText(moneyText_1, money);
   SetText(moneyText_2, money);
@@ -297,7 +297,7 @@ void SleepPlayer::onRewardedVideoExpired() {
 
 void SleepPlayer::onRewardedVideoFinished(double, std::string) {
   Money += kVideoReward;
-  stored::SetInt(engine().store(), keys::Money, Money);
+  stored::Set(engine().store(), keys::Money, Money);
 }
 
 }  // namespace yw

@@ -1,6 +1,6 @@
 #include "game/player/Training.h"
 
-#include "game/shop/StoredKeys.h"
+#include "game/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -31,7 +31,7 @@ void Training::Register(TypeRegistry& r) {
 }
 
 void Training::Start() {
-  if (!stored::TutorialOver(engine().store())) OpenTutor(kPageWelcome);
+  if (!stored::Get(engine().store(), keys::Tut)) OpenTutor(kPageWelcome);
 }
 
 void Training::OpenTutor(int num) {
@@ -41,11 +41,11 @@ void Training::OpenTutor(int num) {
     return;
   }
   SettingsStore* store = engine().store();
-  const std::string key = keys::Bl(num);
-  if (stored::Int(store, key) != 0) return;
+  const keys::FlagKey key = keys::Bl(num);
+  if (stored::Get(store, key)) return;
   SetShown(Tutors[static_cast<size_t>(num)], true);
   SetShown(ParentTraining, true);
-  stored::SetInt(store, key, 1);
+  stored::Set(store, key, true);
 }
 
 void Training::CloseTutor() {

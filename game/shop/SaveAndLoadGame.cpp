@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/StoredKeys.h"
 #include "game/garden/Flower1.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,7 +17,7 @@ namespace {
 // One kind of placed object in the record.
 struct Kind {
   const char* tag;
-  std::string countKey;
+  keys::IntKey countKey;
   std::string prefix;
   bool rotation;  // angles saved (else the template's rotation on loading)
   int flower;     // 1..5 for flowers (growth time saved), else 0
@@ -86,7 +86,7 @@ void SaveAndLoadGame::SaveGirds() {
   SettingsStore* store = engine().store();
   for (size_t i = 0; i < Girds.size(); ++i) {
     SceneObject* plot = Girds[i].get();
-    if (plot && !plot->activeSelf()) stored::SetInt(store, keys::Gird(static_cast<int>(i)), 1);
+    if (plot && !plot->activeSelf()) stored::Set(store, keys::Gird(static_cast<int>(i)), true);
   }
 }
 
@@ -95,51 +95,52 @@ void SaveAndLoadGame::OnSaveGame2() {
   SaveGirds();
   for (const Kind& k : Kinds()) {
     const std::vector<SceneObject*> found = engine().FindAllWithTag(k.tag);
-    stored::SetInt(store, k.countKey, static_cast<int32_t>(found.size()));
+    stored::Set(store, k.countKey, static_cast<int32_t>(found.size()));
     for (size_t n = 0; n < found.size(); ++n) {
       const int i = static_cast<int>(n);
       const Vec3 p = found[n]->position();
-      stored::SetFloat(store, keys::Object(k.prefix, keys::FieldPosX, i), p.x);
-      stored::SetFloat(store, keys::Object(k.prefix, keys::FieldPosY, i), p.y);
-      stored::SetFloat(store, keys::Object(k.prefix, keys::FieldPosZ, i), p.z);
+      stored::Set(store, keys::Object(k.prefix, keys::FieldPosX, i), p.x);
+      stored::Set(store, keys::Object(k.prefix, keys::FieldPosY, i), p.y);
+      stored::Set(store, keys::Object(k.prefix, keys::FieldPosZ, i), p.z);
       if (k.rotation) {
         const Vec3 e = found[n]->eulerAngles();
-        stored::SetFloat(store, keys::Object(k.prefix, keys::FieldRotX, i), e.x);
-        stored::SetFloat(store, keys::Object(k.prefix, keys::FieldRotY, i), e.y);
-        stored::SetFloat(store, keys::Object(k.prefix, keys::FieldRotZ, i), e.z);
+        stored::Set(store, keys::Object(k.prefix, keys::FieldRotX, i), e.x);
+        stored::Set(store, keys::Object(k.prefix, keys::FieldRotY, i), e.y);
+        stored::Set(store, keys::Object(k.prefix, keys::FieldRotZ, i), e.z);
       }
       if (k.flower) {
         const Flower1* f = found[n]->GetComponent<Flower1>();
-        stored::SetFloat(store, keys::Object(k.prefix, keys::FieldTm, i), f ? f->tm : 0.0f);
+        stored::Set(store, keys::Object(k.prefix, keys::FieldTm, i), f ? f->tm : 0.0f);
       }
     }
   }
   if (SceneObject* player = Player.get()) {
     const Vec3 p = player->localPosition();
     const Vec3 e = player->localEulerAngles();
-    stored::SetFloat(store, keys::PosX, p.x);
-    stored::SetFloat(store, keys::PosY, p.y);
-    stored::SetFloat(store, keys::PosZ, p.z);
-    stored::SetFloat(store, keys::RotX, e.x);
-    stored::SetFloat(store, keys::RotY, e.y);
-    stored::SetFloat(store, keys::RotZ, e.z);
+    stored::Set(store, keys::PosX, p.x);
+    stored::Set(store, keys::PosY, p.y);
+    stored::Set(store, keys::PosZ, p.z);
+    stored::Set(store, keys::RotX, e.x);
+    stored::Set(store, keys::RotY, e.y);
+    stored::Set(store, keys::RotZ, e.z);
   } else {
     Log::Write("saved yard: the player is gone; its pose is not saved");
   }
-  stored::SetInt(store, keys::YesSave, 1);
+  stored::Set(store, keys::YesSave, true);
 }
 
 void SaveAndLoadGame::LoadGirds() {
   const SettingsStore* store = engine().store();
   for (size_t i = 0; i < Girds.size(); ++i)
-    if (stored::Int(store, keys::Gird(static_cast<int>(i))) == 1) SetShown(Girds[i], false);
+    if (stored::Get(store, keys::Gird(static_cast<int>(i)))) SetShown(Girds[i], false);
 }
 
 // A count as the record holds it, bounded: a garbled store must neither hang
 // the start nor fill memory with copies.
-int SaveAndLoadGame::ReadCount(const std::string& key, const char* what) const {
+int SaveAndLoadGame::ReadCount(const keys::IntKey& countKey, const char* what) const {
   const SettingsStore* store = engine().store();
-  const int32_t n = stored::Int(store, key);
+  const int32_t n = stored::Get(store, countKey);
+  const std::string& key = countKey.name;
   if (n == 0 && store && store->HasKey(key) && store->GetFloat(key) != 0.0f) {
     Log::Write("saved yard: \"" + key + "\" holds a float, not a count; no " + what + " restored");
     return 0;
@@ -165,21 +166,21 @@ void SaveAndLoadGame::Start() {
 void SaveAndLoadGame::Load() {
   const SettingsStore* store = engine().store();
   LoadGirds();
-  if (stored::Flag(store, keys::Lop)) {
+  if (stored::Get(store, keys::Lop)) {
     SetShown(LopataBox, true);
     SetShown(LopataTable, true);
   }
-  if (stored::Flag(store, keys::Lei)) {
+  if (stored::Get(store, keys::Lei)) {
     SetShown(LeikaBox, true);
     SetShown(LeikaTable, true);
   }
-  const bool record = stored::Flag(store, keys::YesSave);
+  const bool record = stored::Get(store, keys::YesSave);
   if (record) {
     if (SceneObject* player = Player.get()) {
-      const Vec3 p(stored::Float(store, keys::PosX), stored::Float(store, keys::PosY),
-                   stored::Float(store, keys::PosZ));
-      const Vec3 e(stored::Float(store, keys::RotX), stored::Float(store, keys::RotY),
-                   stored::Float(store, keys::RotZ));
+      const Vec3 p(stored::Get(store, keys::PosX), stored::Get(store, keys::PosY),
+                   stored::Get(store, keys::PosZ));
+      const Vec3 e(stored::Get(store, keys::RotX), stored::Get(store, keys::RotY),
+                   stored::Get(store, keys::RotZ));
       if (Finite(p) && Finite(e)) {
         if (auto* fpc = player->GetComponent<FirstPersonController>(); fpc && !player->parent()) {
           player->SetLocalEulerAngles(e);
@@ -211,19 +212,19 @@ void SaveAndLoadGame::Load() {
     }
     int broken = 0;
     for (int i = 0; i < count; ++i) {
-      const Vec3 p(stored::Float(store, keys::Object(k.prefix, keys::FieldPosX, i)),
-                   stored::Float(store, keys::Object(k.prefix, keys::FieldPosY, i)),
-                   stored::Float(store, keys::Object(k.prefix, keys::FieldPosZ, i)));
+      const Vec3 p(stored::Get(store, keys::Object(k.prefix, keys::FieldPosX, i)),
+                   stored::Get(store, keys::Object(k.prefix, keys::FieldPosY, i)),
+                   stored::Get(store, keys::Object(k.prefix, keys::FieldPosZ, i)));
       Quat rot = prefab->rotation();
       Vec3 e(0);
       if (k.rotation) {
-        e = Vec3(stored::Float(store, keys::Object(k.prefix, keys::FieldRotX, i)),
-                 stored::Float(store, keys::Object(k.prefix, keys::FieldRotY, i)),
-                 stored::Float(store, keys::Object(k.prefix, keys::FieldRotZ, i)));
+        e = Vec3(stored::Get(store, keys::Object(k.prefix, keys::FieldRotX, i)),
+                 stored::Get(store, keys::Object(k.prefix, keys::FieldRotY, i)),
+                 stored::Get(store, keys::Object(k.prefix, keys::FieldRotZ, i)));
         rot = QuatFromEuler(e);
       }
       const float tm =
-          k.flower ? stored::Float(store, keys::Object(k.prefix, keys::FieldTm, i)) : 0.0f;
+          k.flower ? stored::Get(store, keys::Object(k.prefix, keys::FieldTm, i)) : 0.0f;
       if (!Finite(p) || !Finite(e) || !std::isfinite(tm)) {
         ++broken;
         continue;

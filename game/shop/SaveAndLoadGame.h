@@ -22,6 +22,7 @@
 // a record removes them first, so they are never there twice.
 #include <vector>
 
+#include "game/StoredKeys.h"
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -55,7 +56,7 @@ class SaveAndLoadGame : public Component {
 
  private:
   void Load();
-  int ReadCount(const std::string& key, const char* what) const;
+  int ReadCount(const keys::IntKey& countKey, const char* what) const;
   int restored_ = 0;
 };
 

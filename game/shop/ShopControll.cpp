@@ -1,8 +1,8 @@
 #include "game/shop/ShopControll.h"
 
+#include "game/StoredKeys.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -135,7 +135,7 @@ void ShopControll::SetMoney(int money) {
   SleepPlayer* sp = sleepPlayer.get();
   if (!sp) return;
   sp->Money = money;
-  stored::SetInt(engine().store(), keys::Money, money);
+  stored::Set(engine().store(), keys::Money, money);
 }
 
 void ShopControll::Pay(int amount) {
@@ -185,7 +185,7 @@ void ShopControll::BuyConfirm() {
     Log::Write("ShopControll: no ControllItems on the player; the tool's pick-up place is unknown");
   SetShown(shovel ? LopataBox : LeikaBox, true);
   SetShown(ConfirmBuy, false);
-  stored::SetInt(engine().store(), shovel ? keys::Lop : keys::Lei, 1);
+  stored::Set(engine().store(), shovel ? keys::Lop : keys::Lei, true);
 }
 
 // A refund needs the preview still up: a second press of cancel in the same

@@ -65,7 +65,7 @@ void AudioMixer::History::Read(float* out, int n, int channel) const {
 
 AudioMixer::AudioMixer(Engine& engine, std::string soundsDir)
     : engine_(engine), clips_(std::move(soundsDir)), alive_(std::make_shared<AudioMixer*>(this)) {
-  engine_.SetService("audio", this);
+  engine_.SetService<AudioMixer>(this);
   std::weak_ptr<AudioMixer*> alive = alive_;
   engine_.AddFrameEndListener([alive] {
     auto slot = alive.lock();
@@ -78,11 +78,11 @@ AudioMixer::AudioMixer(Engine& engine, std::string soundsDir)
 
 AudioMixer::~AudioMixer() {
   *alive_ = nullptr;
-  if (Of(engine_) == this) engine_.SetService("audio", nullptr);
+  if (Of(engine_) == this) engine_.SetService<AudioMixer>(nullptr);
 }
 
 AudioMixer* AudioMixer::Of(const Engine& engine) {
-  return engine.service<AudioMixer>("audio");
+  return engine.service<AudioMixer>();
 }
 
 float AudioMixer::masterVolume() const {

@@ -493,7 +493,7 @@ void Engine::RunFrame(float realDt) {
       break;
     }
     time_.deltaTime = time_.fixedDeltaTime;
-    if (physics_) physics_->Step(time_.fixedDeltaTime);
+    if (PhysicsSystem* physics = this->physics()) physics->Step(time_.fixedDeltaTime);
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = components_[i];
@@ -510,7 +510,7 @@ void Engine::RunFrame(float realDt) {
     }
   }
   scheduler_.RunDue(time_);
-  if (navigation_) navigation_->Update(time_.deltaTime);
+  if (NavigationSystem* navigation = this->navigation()) navigation->Update(time_.deltaTime);
   {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
+#include "platform/core/RenderSettings.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scheduler.h"
 
@@ -33,6 +35,8 @@ namespace yw {
 
 class SettingsStore;
 class TypeRegistry;
+class AudioMixer;
+class Host;
 
 // Steps the physics world; implemented by platform/physics.
 class PhysicsSystem {
@@ -114,12 +118,15 @@ class Engine {
   const Input& input() const { return input_; }
   Random& random() { return random_; }
   Scheduler& scheduler() { return scheduler_; }
-  void SetPhysics(PhysicsSystem* p) { physics_ = p; }
-  PhysicsSystem* physics() const { return physics_; }
-  void SetNavigation(NavigationSystem* n) { navigation_ = n; }
-  NavigationSystem* navigation() const { return navigation_; }
-  void SetStore(SettingsStore* s) { store_ = s; }
-  SettingsStore* store() const { return store_; }
+  // The physics system stepped at step 2, the navigation system and the
+  // stored-settings store (null in small tests and tools: readers then give
+  // defaults). Shorthands for service<PhysicsSystem>() and so on.
+  PhysicsSystem* physics() const { return service<PhysicsSystem>(); }
+  NavigationSystem* navigation() const { return service<NavigationSystem>(); }
+  SettingsStore* store() const { return service<SettingsStore>(); }
+  // What the renderer takes from the game (shadows, sky, the sun's object).
+  RenderSettings& renderSettings() { return renderSettings_; }
+  const RenderSettings& renderSettings() const { return renderSettings_; }
   // The component registry of this engine (created empty on first use; the
   // game fills it with RegisterAllTypes). Defined with the registry, in
   // platform/scenefile.
@@ -135,13 +142,17 @@ class Engine {
   void AddFrameEndListener(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
   bool inFrame() const { return inFrame_; }
 
-  // Engine-wide services that modules attach (audio mixer, physics world...),
-  // keyed by a name the module chooses. Not owned.
-  void SetService(const std::string& name, void* service) { services_[name] = service; }
+  // Engine-wide services that modules attach, one slot per service type (see
+  // Services below; a new kind of service adds its type there). Not owned:
+  // a service clears its slot when it goes.
+  //   engine.SetService<AudioMixer>(this);  ...  engine.service<AudioMixer>()
   template <class T>
-  T* service(const std::string& name) const {
-    auto it = services_.find(name);
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  void SetService(T* service) {
+    std::get<T*>(services_) = service;
+  }
+  template <class T>
+  T* service() const {
+    return std::get<T*>(services_);
   }
 
   // --- Objects -------------------------------------------------------------
@@ -243,12 +254,12 @@ class Engine {
   Input input_;
   Random random_;
   Scheduler scheduler_;
-  PhysicsSystem* physics_ = nullptr;
-  NavigationSystem* navigation_ = nullptr;
-  SettingsStore* store_ = nullptr;
   mutable std::unique_ptr<ComponentTypes> types_;  // the registry, once asked for
   const SceneLoader* loader_ = nullptr;
-  std::unordered_map<std::string, void*> services_;
+  using Services =
+      std::tuple<PhysicsSystem*, NavigationSystem*, AudioMixer*, SettingsStore*, Host*>;
+  Services services_{};
+  RenderSettings renderSettings_;
   std::vector<std::function<void(float)>> frameStart_;
   std::vector<std::function<void()>> frameEnd_;
 

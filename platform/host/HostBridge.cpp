@@ -6,10 +6,6 @@
 
 namespace yw {
 
-namespace {
-constexpr const char* kHostService = "host";
-}
-
 std::string DeliverHostMessage(Engine& engine, const HostMessage& m) {
   const TypeRegistry& types = engine.registry();
   SceneObject* target = m.object.empty() ? nullptr : engine.Find(m.object);
@@ -45,7 +41,7 @@ void DeliverHostMessages(Engine& engine, HostMessageQueue& queue) {
 }
 
 void AttachHost(Engine& engine, Host& host) {
-  engine.SetService(kHostService, &host);
+  engine.SetService<Host>(&host);
   Engine* e = &engine;
   Host* h = &host;
   engine.AddFrameStartListener([e, h](float realSeconds) {
@@ -55,7 +51,7 @@ void AttachHost(Engine& engine, Host& host) {
 }
 
 Host* EngineHost(const Engine& engine) {
-  return engine.service<Host>(kHostService);
+  return engine.service<Host>();
 }
 
 }  // namespace yw

@@ -250,7 +250,7 @@ bool BuildTile(const std::vector<Vec3>& verts, const std::vector<int>& indices,
 
 NavigationWorld::NavigationWorld(Engine& engine, std::string bakeDir)
     : engine_(engine), bakeDir_(std::move(bakeDir)), impl_(std::make_unique<Impl>()) {
-  engine_.SetNavigation(this);
+  engine_.SetService<NavigationSystem>(this);
 }
 
 NavigationWorld::~NavigationWorld() {
@@ -258,7 +258,7 @@ NavigationWorld::~NavigationWorld() {
     a->world_ = nullptr;
     a->crowdIndex_ = -1;
   }
-  if (engine_.navigation() == this) engine_.SetNavigation(nullptr);
+  if (engine_.navigation() == this) engine_.SetService<NavigationSystem>(nullptr);
 }
 
 NavigationWorld* NavigationWorld::Of(Engine& engine) {

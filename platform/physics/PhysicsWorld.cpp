@@ -342,8 +342,7 @@ void DeliverPair(PhysicsWorld::Impl::Report kind, const Handle<Component>& trigg
 // --- PhysicsWorld --------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
-  engine.SetPhysics(this);
-  engine.SetService("physics", this);
+  engine.SetService<PhysicsSystem>(this);
   // Pick up what is already active (a world created after a scene loaded).
   std::vector<SceneObject*> stack(engine.roots().begin(), engine.roots().end());
   while (!stack.empty()) {
@@ -360,12 +359,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  if (engine_.physics() == this) engine_.SetPhysics(nullptr);
-  if (engine_.service<PhysicsWorld>("physics") == this) engine_.SetService("physics", nullptr);
+  if (engine_.physics() == this) engine_.SetService<PhysicsSystem>(nullptr);
 }
 
 PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
-  return engine.service<PhysicsWorld>("physics");
+  return dynamic_cast<PhysicsWorld*>(engine.physics());
 }
 
 void PhysicsWorld::Add(Collider* c) {

@@ -3,8 +3,8 @@
 // sweeps, backed by Bullet (kept out of this header).
 //
 // Create one right after the Engine: `PhysicsWorld world(engine);`. It makes
-// itself the engine's physics (engine.physics()) and the "physics" service;
-// its destructor undoes both. Colliders and character bodies join the world
+// itself the engine's physics service (engine.physics()); its destructor
+// clears the slot. Colliders and character bodies join the world
 // when they become active (object shown and component switched on) and leave
 // it when they stop being active; colliders already active when the world is
 // created are picked up by its constructor.

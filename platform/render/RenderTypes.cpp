@@ -7,11 +7,6 @@
 
 namespace yw {
 
-RenderSettings& RenderSettings::Get() {
-  static RenderSettings s;
-  return s;
-}
-
 void Shape::Register(TypeRegistry& r) {
   r.Add<Shape>()
       .Field("kind", &Shape::kind)

@@ -43,20 +43,4 @@ class Light : public Component {
   bool shadows = true;  // this light casts shadows when the shadows setting allows
 };
 
-// Shadow quality of the renderer: no shadows, or all of them (the sun's
-// shadow map, filtered soft at the edges).
-enum class ShadowQuality { Disable = 0, All = 1 };
-
-// Renderer-wide settings that the game changes; the window reads them every
-// frame, so a change shows in the next frame drawn.
-struct RenderSettings {
-  ShadowQuality shadowQuality = ShadowQuality::All;
-  bool shadows() const { return shadowQuality != ShadowQuality::Disable; }
-  Color skyDay{0.53f, 0.76f, 0.96f, 1};
-  Color skyNight{0.04f, 0.06f, 0.16f, 1};
-  Color ambient{0.45f, 0.45f, 0.5f, 1};
-  float night = 0;  // 0 day .. 1 night, set by the game clock
-  static RenderSettings& Get();
-};
-
 }  // namespace yw

@@ -59,7 +59,8 @@ struct Walk {
   Mat4 cameraWorld{1};
   const Light* sun = nullptr;
   Mat4 sunWorld{1};
-  bool sunOnRig = false;  // the sun found sits on (or under) the day's light rig
+  const SceneObject* rig = nullptr;  // the object the game names as carrying the sun
+  bool sunOnRig = false;             // the sun found sits on (or under) it
   // Per shape in out.opaque / out.transparent: the nearest object at or above
   // it that carries an enabled camera (0: none).
   std::vector<uint64_t> opaqueCamera, transparentCamera;
@@ -67,11 +68,7 @@ struct Walk {
 
   void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig, uint64_t cameraAbove) {
     if (!o.activeInHierarchy() || o.removed()) return;
-    // The object turned by the clock carries the sun (or holds it below).
-    static const std::string kRigType = "TransitionLight";
-    if (!onRig)
-      if (const Component* rig = o.GetComponentByType(kRigType); rig && rig->enabled())
-        onRig = true;
+    if (&o == rig) onRig = true;
     const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
                        glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
     for (const auto& c : o.components())
@@ -194,7 +191,9 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
   out.transparent.clear();
   out.heldOpaque.clear();
   out.heldTransparent.clear();
+  const RenderSettings& rs = engine.renderSettings();
   Walk w(out);
+  w.rig = rs.sunRig.get();
   for (const SceneObject* root : engine.roots())
     if (root->inWorld()) w.Visit(*root, Mat4(1), false, 0);
   const uint64_t camera = w.camera ? w.cameraId : 0;
@@ -202,7 +201,6 @@ void CollectScene(const Engine& engine, float aspect, SceneFrame& out) {
   SplitHeld(out.transparent, w.transparentCamera, camera, out.heldTransparent);
 
   ViewSetup& v = out.view;
-  const RenderSettings& rs = RenderSettings::Get();
   v.night = glm::clamp(rs.night, 0.0f, 1.0f);
   v.sky = Mix(rs.skyDay, rs.skyNight, v.night);
   v.ambient = rs.ambient;

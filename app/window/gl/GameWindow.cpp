@@ -111,7 +111,6 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
   if (w <= 0 || h <= 0) return;
   if (o.scene) {
     CollectScene(engine, static_cast<float>(w) / h, frame_);
-    frame_.view.sunShadows = frame_.view.sunShadows && o.shadows;
     scene_.Draw(frame_, w, h);
   } else {
     glViewport(0, 0, w, h);

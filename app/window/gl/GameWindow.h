@@ -35,7 +35,6 @@ class GameWindow {
   struct DrawOptions {
     bool scene = true;
     bool ui = true;
-    bool shadows = true;  // the player's shadows setting
     const Button* hovered = nullptr;
     const Button* pressed = nullptr;
     // The desktop host's simulated video: seconds left (negative: none) of videoSeconds.

@@ -13,11 +13,7 @@ namespace {
 
 class SceneViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Log::SetEcho(false);
-    saved = RenderSettings::Get();
-  }
-  void TearDown() override { RenderSettings::Get() = saved; }
+  void SetUp() override { Log::SetEcho(false); }
 
   Camera* AddCamera(const std::string& name, int depth, const Vec3& pos, bool shown = true) {
     SceneObject* o = engine.CreateObject(name);
@@ -34,7 +30,6 @@ class SceneViewTest : public ::testing::Test {
   }
 
   Engine engine;
-  RenderSettings saved;
 };
 
 TEST_F(SceneViewTest, TheShownEnabledCameraWithTheHighestDepthDraws) {
@@ -107,9 +102,9 @@ TEST_F(SceneViewTest, TheSunIsTheLightTheClockTurnsAndShadowsFollowTheSettings) 
   EXPECT_NEAR(f.view.sunDirection.y, -0.5f, 1e-4f);
   EXPECT_NEAR(f.view.sunDirection.z, 0.866f, 1e-3f);
 
-  RenderSettings::Get().shadowQuality = ShadowQuality::Disable;
+  engine.renderSettings().shadowQuality = ShadowQuality::Disable;
   EXPECT_FALSE(Collect().view.sunShadows);
-  RenderSettings::Get().shadowQuality = ShadowQuality::All;
+  engine.renderSettings().shadowQuality = ShadowQuality::All;
   sun->shadows = false;
   EXPECT_FALSE(Collect().view.sunShadows);
 
@@ -209,7 +204,7 @@ TEST(SceneView, SpheresOutsideTheViewAreCulledAndOnesTouchingItAreNot) {
 }
 
 TEST_F(SceneViewTest, TheSkyDarkensWithTheClocksNightFactor) {
-  RenderSettings& rs = RenderSettings::Get();
+  RenderSettings& rs = engine.renderSettings();
   rs.night = 0;
   const Color day = Collect().view.sky;
   rs.night = 1;

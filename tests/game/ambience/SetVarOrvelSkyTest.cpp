@@ -188,18 +188,18 @@ TEST_F(ClockTest, SkyDarknessFollowsTheClock) {
 
   At(22, 0);
   engine.RunFrame(0.01f);
-  EXPECT_EQ(RenderSettings::Get().night, 1);
+  EXPECT_EQ(engine.renderSettings().night, 1);
   At(13, 0);
   engine.RunFrame(0.01f);
-  EXPECT_EQ(RenderSettings::Get().night, 0);
+  EXPECT_EQ(engine.renderSettings().night, 0);
 
   // Leaving the game scene at night: whatever comes next is not drawn dark.
   At(23, 0);
   engine.RunFrame(0.01f);
-  ASSERT_EQ(RenderSettings::Get().night, 1);
+  ASSERT_EQ(engine.renderSettings().night, 1);
   engine.Destroy(&clock->object());
   engine.RunFrame(0.01f);
-  EXPECT_EQ(RenderSettings::Get().night, 0);
+  EXPECT_EQ(engine.renderSettings().night, 0);
 }
 
 TEST(ClockSettings, OutOfRangeStartingValuesAreRefused) {

@@ -7,10 +7,12 @@
 #include <filesystem>
 
 #include "app/runner/GameSession.h"
+#include "game/StoredKeys.h"
 #include "game/ambience/DisableTime.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Shape.h"
+#include "platform/store/SettingsStore.h"
 
 namespace yw {
 namespace {
@@ -35,6 +37,32 @@ TEST(TransitionLight, TurnsATenthOfADegreePerSecondAboutItsOwnXAxis) {
   engine.SetTimeScale(0);
   for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f);
   EXPECT_NEAR(AngleBetween(turned, sun->localRotation()), 0, 1e-4f);
+}
+
+// The renderer learns from the rig which object carries the sun and whether
+// the player wants shadows; it reads no stored key and no game type itself.
+TEST(TransitionLight, NamesTheSunWhileShownAndFollowsTheStoredShadowsSetting) {
+  Engine engine;
+  SettingsStore store;
+  engine.SetService<SettingsStore>(&store);
+  SceneObject* rig = engine.CreateObject("SunRig");
+  rig->AddComponent<TransitionLight>();
+  EXPECT_EQ(engine.renderSettings().sunRig, rig);
+  EXPECT_TRUE(engine.renderSettings().shadows());
+
+  stored::Set(&store, keys::Shad, true);  // the settings panel switched shadows off
+  engine.RunFrame(0.02f);
+  EXPECT_FALSE(engine.renderSettings().shadows());
+  stored::Set(&store, keys::Shad, false);
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(engine.renderSettings().shadows());
+
+  rig->SetActive(false);
+  EXPECT_EQ(engine.renderSettings().sunRig, nullptr);
+  rig->SetActive(true);
+  EXPECT_EQ(engine.renderSettings().sunRig, rig);
+  engine.Destroy(rig);
+  EXPECT_EQ(engine.renderSettings().sunRig, nullptr);
 }
 
 // The game scene's sun sits under the turning rig. Whatever angle the rig has

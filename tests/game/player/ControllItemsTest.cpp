@@ -35,7 +35,7 @@ class ControllItemsTest : public ::testing::Test {
     Log::SetEcho(false);
     Log::ClearHistory();
     RegisterAllTypes(engine.registry());
-    engine.SetStore(&store);
+    engine.SetService<SettingsStore>(&store);
     world = std::make_unique<PhysicsWorld>(engine);
     Build();
   }

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "game/StoredKeys.h"
 #include "game/player/Player.h"
 #include "game/player/SleepPlayer.h"
 #include "game/player/Training.h"
 #include "game/shop/ShopInfo.h"
-#include "game/shop/StoredKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -26,7 +26,7 @@ class ProgressionTest : public ::testing::Test {
   void SetUp() override {
     Log::SetEcho(false);
     Log::ClearHistory();
-    engine.SetStore(&store);
+    engine.SetService<SettingsStore>(&store);
     Build();
   }
 

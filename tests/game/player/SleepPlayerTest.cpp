@@ -24,14 +24,14 @@ TEST_F(SleepPlayerTest, FirstStartShowsLevelOneAnEmptyBarAndNoMoney) {
   EXPECT_EQ(scoreText->text, "0/20");
   EXPECT_EQ(progress->fillAmount, 0);
   EXPECT_EQ(sp->Level, 0);
-  EXPECT_FALSE(store.HasKey(keys::Score));  // 0 equals the absent value: nothing written
+  EXPECT_FALSE(store.HasKey(keys::Score.name));  // 0 equals the absent value: nothing written
 }
 
 TEST_F(SleepPlayerTest, StartLoadsLevelScoreAndMoneyFromTheStore) {
-  store.SetInt(keys::Level, 1);
-  store.SetInt(keys::LastScore, 20);
-  store.SetInt(keys::Score, 35);
-  store.SetInt(keys::Money, 120);
+  store.SetInt(keys::Level.name, 1);
+  store.SetInt(keys::LastScore.name, 20);
+  store.SetInt(keys::Score.name, 35);
+  store.SetInt(keys::Money.name, 120);
   Frames(1);
   EXPECT_EQ(sp->Level, 1);
   EXPECT_EQ(sp->LastScore, 20);
@@ -43,14 +43,14 @@ TEST_F(SleepPlayerTest, StartLoadsLevelScoreAndMoneyFromTheStore) {
 }
 
 TEST_F(SleepPlayerTest, AStoredLevelOutsideTheTableIsKeptInsideWithALogLine) {
-  store.SetInt(keys::Level, 7);
+  store.SetInt(keys::Level.name, 7);
   Frames(1);
   EXPECT_EQ(sp->Level, 3);
   EXPECT_TRUE(Log::Contains("stored \"Level\" 7 is outside 0..3"));
   EXPECT_EQ(scoreText->text, "90/90");
 
   Restart();
-  store.SetInt(keys::Level, -2);
+  store.SetInt(keys::Level.name, -2);
   Frames(1);
   EXPECT_EQ(sp->Level, 0);
   EXPECT_EQ(scoreText->text, "0/20");
@@ -69,10 +69,10 @@ TEST_F(SleepPlayerTest, ScoreExactlyAtTheThresholdCompletesTheLevelThatFrame) {
   EXPECT_EQ(sp->Level, 1);
   EXPECT_EQ(sp->Money, 100);
   EXPECT_EQ(sp->LastScore, 20);
-  EXPECT_EQ(store.GetInt(keys::Money), 100);
-  EXPECT_EQ(store.GetInt(keys::LastScore), 20);
-  EXPECT_EQ(store.GetInt(keys::Level), 1);
-  EXPECT_EQ(store.GetInt(keys::Score), 20);
+  EXPECT_EQ(store.GetInt(keys::Money.name), 100);
+  EXPECT_EQ(store.GetInt(keys::LastScore.name), 20);
+  EXPECT_EQ(store.GetInt(keys::Level.name), 1);
+  EXPECT_EQ(store.GetInt(keys::Score.name), 20);
   EXPECT_EQ(scoreText->text, "20/50");
   EXPECT_EQ(progress->fillAmount, 0);
   // The level text is drawn before the completion, so it follows a frame later;
@@ -113,7 +113,7 @@ TEST_F(SleepPlayerTest, AfterTheLastLevelTheBarIsFullAndNoMoreMoneyIsPaid) {
   EXPECT_EQ(sp->Level, 3);
   EXPECT_EQ(sp->Money, 450);
   EXPECT_EQ(scoreText->text, "90/90");
-  EXPECT_EQ(store.GetInt(keys::Score), 500);
+  EXPECT_EQ(store.GetInt(keys::Score.name), 500);
 }
 
 TEST_F(SleepPlayerTest, MoneyTextsFromTheStoreChangeOnlyOnceTheTotalIsStored) {
@@ -122,7 +122,7 @@ TEST_F(SleepPlayerTest, MoneyTextsFromTheStoreChangeOnlyOnceTheTotalIsStored) {
   Frames(1);
   EXPECT_EQ(moneyText->text, "40");
   EXPECT_EQ(storedMoney0->text, "0");
-  store.SetInt(keys::Money, 40);
+  store.SetInt(keys::Money.name, 40);
   Frames(1);
   EXPECT_EQ(storedMoney0->text, "40");
   EXPECT_EQ(storedMoney1->text, "40");
@@ -227,15 +227,15 @@ TEST_F(SleepPlayerTest, ReachingLevelTwoOpensItsPromptOnceAndNotAfterTheTutorial
   sp->Score = 20;
   Frames(1);
   EXPECT_TRUE(PageShown(10));
-  EXPECT_EQ(store.GetInt(keys::Bl(10)), 1);
+  EXPECT_EQ(store.GetInt(keys::Bl(10).name), 1);
   training->CloseTutor();
   sp->SetNumLevel(2);
   EXPECT_FALSE(PageShown(10));  // shown once only
 
-  store.SetInt(keys::Tut, 1);
+  store.SetInt(keys::Tut.name, 1);
   sp->SetNumLevel(5);
   EXPECT_FALSE(PageShown(11));
-  EXPECT_FALSE(store.HasKey(keys::Bl(11)));
+  EXPECT_FALSE(store.HasKey(keys::Bl(11).name));
   EXPECT_EQ(shopInfo->TextNum->text, "6");  // the badge does not depend on the tutorial
 }
 
@@ -288,7 +288,7 @@ TEST_F(SleepPlayerTest, AFinishedRewardedVideoPaysAHundredAndTheOthersOnlyLog) {
   sp->Money = 30;
   sp->onRewardedVideoFinished(5.0, "coins");
   EXPECT_EQ(sp->Money, 130);
-  EXPECT_EQ(store.GetInt(keys::Money), 130);
+  EXPECT_EQ(store.GetInt(keys::Money.name), 130);
   sp->onRewardedVideoLoaded(true);
   sp->onRewardedVideoFailedToLoad();
   sp->onRewardedVideoShown();

@@ -13,7 +13,7 @@ TEST_F(TrainingTest, FirstStartOpensTheWelcomePageOnceInTheInstallation) {
   Frames(1);
   EXPECT_TRUE(PageShown(0));
   EXPECT_TRUE(panel->activeSelf());
-  EXPECT_EQ(store.GetInt(keys::Bl(0)), 1);
+  EXPECT_EQ(store.GetInt(keys::Bl(0).name), 1);
 
   Restart();  // same store
   Frames(1);
@@ -22,15 +22,15 @@ TEST_F(TrainingTest, FirstStartOpensTheWelcomePageOnceInTheInstallation) {
 }
 
 TEST_F(TrainingTest, NothingOpensAtStartOnceTheTutorialIsOver) {
-  store.SetInt(keys::Tut, 1);
+  store.SetInt(keys::Tut.name, 1);
   Frames(1);
   EXPECT_FALSE(PageShown(0));
   EXPECT_FALSE(panel->activeSelf());
-  EXPECT_FALSE(store.HasKey(keys::Bl(0)));
+  EXPECT_FALSE(store.HasKey(keys::Bl(0).name));
 }
 
 TEST_F(TrainingTest, PagesOpenedTogetherShareThePanelAndOneCloseHidesThem) {
-  store.SetInt(keys::Tut, 1);  // OpenTutor itself does not look at "tut"
+  store.SetInt(keys::Tut.name, 1);  // OpenTutor itself does not look at "tut"
   Frames(1);
   training->OpenTutor(3);
   training->OpenTutor(5);
@@ -62,7 +62,7 @@ TEST_F(TrainingTest, ClosingOnTheBagPageOpensTheNextOneAtOnce) {
 TEST_F(TrainingTest, ThePageAfterTheBagPageOpensEvenAfterTheTutorial) {
   Frames(1);
   training->OpenTutor(8);
-  store.SetInt(keys::Tut, 1);
+  store.SetInt(keys::Tut.name, 1);
   training->CloseTutor();
   EXPECT_TRUE(PageShown(9));
 }

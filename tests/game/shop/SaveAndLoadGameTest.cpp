@@ -22,7 +22,7 @@ class SaveAndLoadGameTest : public ::testing::Test {
     Log::SetEcho(false);
     Log::ClearHistory();
     RegisterAllTypes(engine.registry());
-    engine.SetStore(&store);
+    engine.SetService<SettingsStore>(&store);
     Build();
   }
   SceneObject* Template(const char* name, const char* tag) {
