@@ -212,7 +212,7 @@ class ControllItemsTest : public ::testing::Test {
   ControllItems* c;
 };
 
-TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
+TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRackAndNoOther) {
   struct Case {
     SceneObject* ControllItemsTest::*rack;
     const char* hand;
@@ -252,7 +252,9 @@ TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
        -1},
   };
   StartEmptyHanded();
-  for (const Case& k : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    const Case& other = cases[(i + 1) % std::size(cases)];
     SCOPED_TRACE(k.hand);
     Aim(this->*k.rack);
     EXPECT_TRUE(Shown(c->ButVzat));
@@ -271,6 +273,16 @@ TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
     Frame();
     EXPECT_EQ(fpc->jumpForce, std::string(k.hand) == "Grabli" ? 0.0f : 5.0f);
 
+    // Another tool's rack: the hint says the hands are busy, F does nothing.
+    Aim(this->*other.rack);
+    EXPECT_TRUE(Shown(c->TextZan));
+    Frame({"F"});
+    EXPECT_EQ(c->InHands, k.hand);
+    EXPECT_TRUE(Shown(c->*k.inHand));
+    EXPECT_TRUE(Shown(c->*other.onRack));
+    EXPECT_FALSE(Shown(c->*other.inHand));
+
+    Aim(this->*k.rack);
     Frame({"F"});
     EXPECT_EQ(c->InHands, "None");
     EXPECT_FALSE(Shown(c->*k.inHand));
