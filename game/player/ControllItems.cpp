@@ -297,14 +297,16 @@ void ControllItems::Update() {
   if (GoRes && !(AnimtionNoz && AnimtionNoz->isActiveAndEnabled() && AnimtionNoz->IsPlaying()))
     CompleteCut();
 
-  // 5-9. Keys, on the prompts the previous frame's ray left. F is tested twice
-  // (cut, then take) so one press can do both.
+  // 5-9. Keys, on the prompts the previous frame's ray left. F is tested for
+  // the cut, the take and the throw-in; the prompts show at most one of
+  // their buttons at a time, so one press does one thing.
   const Input& in = input();
   if (in.GetKeyDown("R") && IsShown(ButtonCancel)) OnSetPrefab();
   if (in.GetKeyDown("F") && IsShown(ButtonRes)) OnButRes();
   if (in.GetKeyDown("H") && IsShown(ButtonCancel))
     CallByName(&object(), "the player object", "ShopControll", "OnCancelBuy");
   if (in.GetKeyDown("F") && IsShown(ButVzat)) ButtonVzat();
+  if (in.GetKeyDown("F") && IsShown(ButMus)) OnButMus();
   if (in.GetKeyDown("G") && IsShown(ButOtpus)) ButtonOtpustit();
 
   // 10. The ray for the next frame, and the prompts it decides.
@@ -321,9 +323,9 @@ void ControllItems::CompleteCut() {
                     : std::string("bush cut: the aimed bush is gone; nothing cut"));
     return;
   }
-  // A cut that ends on a bush already trimmed (the cut button can stay up
-  // while tired, aimed at the trimmed bush's own body) trims nothing and pays
-  // nothing; otherwise the same bush could be cut again and again for score.
+  // A cut that ends on a bush already trimmed (a press of the cut button
+  // left over from before the trim) trims nothing and pays nothing;
+  // otherwise the same bush could be cut again and again for score.
   if (kust->GoResp) {
     Log::Write("bush cut: \"" + kust->object().Path() + "\" is already trimmed; nothing cut");
     return;
@@ -378,7 +380,11 @@ void ControllItems::UpdatePrompts() {
     PromptsTired(hit->tag());
 }
 
+// One prompt at a time: the take button with "take it" for empty hands, the
+// button alone (PUT BACK) for the tool in hand, and only "hands full" when
+// something else is held, since the button would do nothing then.
 void ControllItems::PromptsRested(const std::string& tag) {
+  SetShown(TextSleep, false);  // rested: the hint goes, whatever is in view
   if (tag == kGrass) {
     KustEmpty = hitObject_;
     const bool scissors = InHands == kNoznici;
@@ -393,27 +399,21 @@ void ControllItems::PromptsRested(const std::string& tag) {
     // While riding, the ridden swing stays the one to get off: looking at
     // another swing must not leave the ridden one's camera on.
     if (!IsSwing) KachelEmpry = hitObject_;
-    if (InHands == kNone || InHands == kNoznici) SetShown(ButVzat, !IsSwing);
+    PromptSwing();
     return;
   }
   if (tag == kTruck) {
-    ThisRay = kTruck;
-    SetShown(ButMus, InHands == kMeshok);
+    PromptTruck();
     return;
   }
   const std::string hand = HandForTag(tag);
   // Nothing is taken or put back from the swing (see ButtonVzat).
   if (!hand.empty() && !IsSwing) {
-    if (InHands == kNone) {
-      SetShown(TextZan, false);
-      SetShown(TextTake, true);
-    } else if (InHands != hand) {
-      SetShown(TextZan, true);
-    } else {
-      SetShown(TextTake, false);
-    }
+    const bool handsFull = InHands != kNone && InHands != hand;
+    SetShown(TextTake, InHands == kNone);
+    SetShown(TextZan, handsFull);
     ThisRay = tag;
-    SetShown(ButVzat, true);
+    SetShown(ButVzat, !handsFull);
     return;
   }
   SetShown(ButVzat, false);
@@ -421,11 +421,48 @@ void ControllItems::PromptsRested(const std::string& tag) {
   SetShown(TextZan, false);
 }
 
-// A tired player can only put the rake or the scissors back; the hint says why
-// nothing else can be taken. Nothing is put back from the swing.
+// Boarding needs empty hands or the scissors; with anything else in hand the
+// hint says why the swing offers nothing.
+void ControllItems::PromptSwing() {
+  const bool free = InHands == kNone || InHands == kNoznici;
+  SetShown(ButVzat, free && !IsSwing);
+  SetShown(TextTake, false);
+  SetShown(TextZan, !free && !IsSwing);
+}
+
+void ControllItems::PromptTruck() {
+  ThisRay = kTruck;
+  SetShown(ButMus, InHands == kMeshok);
+  SetShown(ButVzat, false);
+  SetShown(TextTake, false);
+  SetShown(TextZan, false);
+}
+
+// A tired player takes nothing new and cuts nothing: only the rake and the
+// scissors go back, and the hint names the reason. The prompts still follow
+// what the ray hits now, so nothing left over from an earlier target (the
+// cut button, a put-back at a distant rack) can act. Riding the swing rests,
+// so the swing and the truck (throwing a bag in) work as when rested.
 void ControllItems::PromptsTired(const std::string& tag) {
+  SetShown(ButtonRes, false);
+  SetShown(TextCutKust, false);
+  SetShown(TextTake, false);
+  SetShown(TextZan, false);
+  if (tag == kSwing) {
+    SetShown(TextSleep, false);
+    ThisRay = kSwing;
+    if (!IsSwing) KachelEmpry = hitObject_;
+    PromptSwing();
+    return;
+  }
+  if (tag == kTruck) {
+    SetShown(TextSleep, false);
+    PromptTruck();
+    return;
+  }
+  SetShown(ButVzat, false);
   if (tag == kGrass) {
-    if (InHands == kNoznici) SetShown(TextSleep, true);
+    SetShown(TextSleep, InHands == kNoznici);
     return;
   }
   const Tool* t = ToolForTag(tag);
@@ -433,7 +470,7 @@ void ControllItems::PromptsTired(const std::string& tag) {
     SetShown(TextSleep, false);
     return;
   }
-  if (InHands == kNone) SetShown(TextSleep, true);
+  SetShown(TextSleep, InHands == kNone);
   if (t->tiredPutBack && InHands == t->hand && !IsSwing) {
     ThisRay = t->tag;
     SetShown(ButVzat, true);

@@ -121,6 +121,8 @@ class ControllItems : public Component {
   void UpdatePrompts();
   void PromptsRested(const std::string& tag);
   void PromptsTired(const std::string& tag);
+  void PromptSwing();
+  void PromptTruck();
   void CompleteCut();
   void ApplyStartHand();
   void ShowInHand(const Tool& tool, bool shown);
