@@ -1,9 +1,19 @@
 #include "admodule/AdTypes.h"
 
+#include "admodule/ADButton.h"
+#include "admodule/AdEmpty.h"
+#include "admodule/AdModuleManager.h"
+#include "admodule/AdUnlockedContent.h"
+#include "admodule/ChestPanel.h"
+
 namespace yw {
 
 void RegisterAdTypes(TypeRegistry& r) {
-  (void)r;
+  AdEmpty::Register(r);
+  ADButton::Register(r);
+  AdUnlockedContent::Register(r);
+  Dravik::AdModule::ChestPanel::Register(r);
+  Dravik::AdModule::AdModuleManager::Register(r);
 }
 
 }  // namespace yw

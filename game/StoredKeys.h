@@ -84,6 +84,8 @@ inline constexpr const char* FieldTm = "Tm";
 
 // --- Advertising and scene loading --------------------------------------------
 inline const FlagKey HasBeenShowChestPanel{"HasBeenShowChestPanel", false};
+// 1: the garden gnome is unlocked by a rewarded video (its ad button's key)
+inline const IntKey AdUnlockGnome{"AdUnlockGnome", 0};
 inline const TextKey LevelName{"LevelName", "GameScene"};  // the loading screen's scene
 
 inline constexpr int kTutorPages = 14;  // tutorial pages 0..13

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/session/GameSession.h"
+#include "app/runner/GameSession.h"
 #include "app/runner/Script.h"
 #include "platform/core/Log.h"
 
@@ -38,7 +38,8 @@ const char* kUsage =
     "  --store-platform VIVO|MI|OPPO  the phone maker's store the host reports\n"
     "  --enable-ad true|false         the host's EnableAD (default true)\n"
     "  --log            keep the diagnostic log on for the whole run\n"
-    "  --orientation O  portrait or landscape (default: the window's shape)\n";
+    "  --orientation O  portrait or landscape (default: the window's shape)\n"
+    "  --editor         run as inside the development tools (the ads' editor rules)\n";
 
 constexpr double kMaxFrames = 1e8;  // frames one run may play after its script
 
@@ -140,6 +141,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
         return false;
       }
       a.session.host.enableAD = v == "true";
+    } else if (k == "--editor") {
+      a.session.editor = true;
     } else if (k == "--log") {
       Log::SetKeepOn(true);
     } else if (k == "--help" || k == "-h") {
@@ -214,6 +217,7 @@ int RunnerMain(int argc, char** argv) {
   w.seconds = a.seconds;
   w.host = a.session.host;
   w.stats = a.stats;
+  w.editor = a.session.editor;
   w.orientation = a.session.orientation;
   return RunWindow(w);
 #else

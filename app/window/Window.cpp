@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/session/GameSession.h"
+#include "app/runner/GameSession.h"
 #include "app/runner/Script.h"
 #include "app/window/SdlAudioOutput.h"
 #include "app/window/core/UiLayout.h"
@@ -53,6 +53,7 @@ class WindowGame {
     s.newStore = o.newStore;
     s.seed = o.seed;
     s.host = o.host;
+    s.editor = o.editor;
     s.orientation = o.orientation;
     session_ = std::make_unique<GameSession>(s);
   }

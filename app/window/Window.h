@@ -22,6 +22,7 @@ struct WindowOptions {
   int width = 1280, height = 720;
   DesktopHostOptions host;
   std::optional<ScreenOrientation> orientation;
+  bool editor = false;
 };
 
 // Plays until the window closes. With `screenshot` set, runs `script` (if

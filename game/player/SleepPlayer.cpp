@@ -254,7 +254,15 @@ void SleepPlayer::SetNumLevel(int num) {
     SetText(info->TextNum, badge);
     SetShown(info->ImagePush, true);
   }
-  Training::Prompt(engine(), prompt);
+  if (prompt < 0 || stored::Get(engine().store(), keys::Tut)) return;
+  SceneObject* player = engine().Find("Player");
+  Training* training = player ? player->GetComponent<Training>() : nullptr;
+  if (!training) {
+    Log::Write("tutorial prompt " + std::to_string(prompt) +
+               " not shown: no Training on an object named \"Player\"");
+    return;
+  }
+  training->OpenTutor(prompt);
 }
 
 void SleepPlayer::AddSleep(float f) {

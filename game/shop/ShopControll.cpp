@@ -1,6 +1,8 @@
 #include "game/shop/ShopControll.h"
 
 #include "game/StoredKeys.h"
+#include "admodule/AdEmpty.h"
+#include "admodule/AdModuleManager.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Engine.h"
@@ -226,15 +228,31 @@ void ShopControll::OnCloseConfirm() {
 
 void ShopControll::AddMoney() {
   Log::Write("游戏界面观看视频按钮");
-  if (!engine().FindComponentByType("AdEmpty"))
+  AdEmpty* facade = AdEmpty::Instance();
+  if (!facade) {
     Log::Write("ShopControll: no ad facade (AdEmpty) in this run; no video money offered");
+    return;
+  }
+  Handle<ShopControll> self(this);
+  facade->ShowRewardPanel("是否观看广告获取金钱", [self] {
+    if (ShopControll* shop = self.get()) shop->PayVideoReward();
+  });
 }
 
 void ShopControll::Start() {
+  using Dravik::AdModule::AdModuleManager;
   if (!engine().FindComponentByType("AdModuleManager"))
     Log::Write(
         "ShopControll: no chest manager (AdModuleManager) in this scene; the chest "
         "reward of 300 is not offered");
+  // The chest decides whether and when it shows; its reward is 300 money.
+  Handle<ShopControll> self(this);
+  AdModuleManager::Instance().AddChestPanelReward(
+      [self] {
+        if (ShopControll* shop = self.get()) shop->PayChestReward();
+      },
+      "恭喜你获得300金币");
+  AdModuleManager::Instance().ShowChestPanel(0.5f);
 }
 
 void ShopControll::Update() {

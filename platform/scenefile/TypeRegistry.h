@@ -42,6 +42,9 @@ struct FieldInfo {
   std::function<std::string(Component&, const Json&, const RefResolver&)> set;
   std::function<void(const Component&, Component&, const CloneMap&)> copy;
   std::function<bool(const Component&)> isEmpty;  // references only
+  // What a designer sees for the field: its label, a hint, and the header of
+  // the group it starts ("" when none). Reports show them.
+  std::string label, hint, header;
 };
 
 struct OperationInfo {
@@ -148,6 +151,20 @@ class TypeBuilder {
     return InheritFrom(Base::kTypeName);
   }
 
+  // Designer texts of the field registered last: its label and hint, and the
+  // header of the group of settings it starts.
+  TypeBuilder& Label(const std::string& label, const std::string& hint = "") {
+    if (!info_.fields.empty()) {
+      last().label = label;
+      last().hint = hint;
+    }
+    return *this;
+  }
+  TypeBuilder& Header(const std::string& header) {
+    if (!info_.fields.empty()) last().header = header;
+    return *this;
+  }
+
   TypeBuilder& Validate(std::function<std::string(const T&)> check) {
     info_.validators.push_back(
         [check](const Component& c) { return check(static_cast<const T&>(c)); });
@@ -186,6 +203,7 @@ class TypeBuilder {
   static const RefResolver& NullResolver();
   TypeBuilder& InheritFrom(const std::string& baseType);
   void Replace(FieldInfo f) {
+    last_ = f.name;
     for (auto& x : info_.fields)
       if (x.name == f.name) {
         x = std::move(f);
@@ -193,6 +211,12 @@ class TypeBuilder {
       }
     info_.fields.push_back(std::move(f));
   }
+  FieldInfo& last() {
+    for (auto& x : info_.fields)
+      if (x.name == last_) return x;
+    return info_.fields.back();
+  }
+  std::string last_;
   TypeRegistry& reg_;
   TypeInfo& info_;
 };

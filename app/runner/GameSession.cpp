@@ -1,9 +1,10 @@
-#include "app/session/GameSession.h"
+#include "app/runner/GameSession.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "admodule/AdRun.h"
 #include "game/GameTypes.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
@@ -77,6 +78,7 @@ void GameSession::Build() {
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
   navigation_ = std::make_unique<NavigationWorld>(*engine_, options_.assetsDir + "/navmesh");
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
+  SetAdRunFacts({options_.editor});
   host_ = std::make_unique<DesktopHost>(options_.host);
   AttachHost(*engine_, *host_);
   SettingsStore* store = store_.get();
@@ -91,6 +93,8 @@ bool GameSession::Start(std::string& error) {
     }
     options_.newStore = false;  // a restart keeps what this run stored
   }
+  // A run starts with the diagnostic log on (the ad facade switches it off).
+  Log::SetEnabled(true);
   Build();
   if (const auto& errors = engine_->registry().errors(); !errors.empty()) {
     error = "component registration failed: " + errors.front();

@@ -26,6 +26,7 @@ struct SessionOptions {
   std::string assetsDir;                         // empty: the build's assets folder
   DesktopHostOptions host;                       // the desktop stand-in for the phone's host app
   std::optional<ScreenOrientation> orientation;  // none: follows the window's shape
+  bool editor = false;                           // run as inside the development tools (--editor)
 };
 
 // The build's scene list: the names in <assets>/scenes/build_list.txt in their
