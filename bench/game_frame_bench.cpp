@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "game/cleaning/CanvasMusorScore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

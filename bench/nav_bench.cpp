@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavigationWorld.h"

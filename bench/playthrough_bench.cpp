@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
 #include "game/GameTypes.h"
 #include "platform/core/Log.h"

@@ -8,7 +8,7 @@
 #if YW_HAVE_WINDOW
 #include <memory>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/window/gl/GameWindow.h"
 #include "app/window/gl/Gl.h"
 #include "game/StoredKeys.h"

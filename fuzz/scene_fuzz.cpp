@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "fuzz/FuzzCommon.h"
 #include "platform/core/Log.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
 #include "fuzz/FuzzCommon.h"
 #include "platform/core/Log.h"

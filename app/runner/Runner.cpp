@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
 #include "platform/core/Log.h"
 

@@ -1,5 +1,7 @@
 #include "app/runner/Script.h"
 
+#include "app/runner/ScriptReport.h"
+
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -18,27 +20,6 @@ namespace yw {
 
 namespace {
 
-// Splits a line into words; a word starting with '"' runs to its closing quote.
-std::vector<std::string> SplitWords(const std::string& s) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    if (i >= s.size()) break;
-    size_t j = i;
-    if (s[i] == '"') {
-      ++j;
-      while (j < s.size() && s[j] != '"') j += s[j] == '\\' ? 2 : 1;
-      j = std::min(j + 1, s.size());
-    } else {
-      while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
-    }
-    out.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
 bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
@@ -52,7 +33,7 @@ bool ParseFloat(const std::string& s, double& out) {
   return ParseNumber(s, out) && std::fabs(out) <= FLT_MAX;
 }
 
-// A number already checked by CheckLine.
+// A number already checked when the line was read.
 float Float(const std::string& s) {
   return static_cast<float>(std::strtod(s.c_str(), nullptr));
 }
@@ -71,23 +52,8 @@ bool IsOp(const std::string& s) {
   return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=" || s == "~=";
 }
 
-// Text of everything after the first n words of a line.
-std::string RestAfter(const std::string& text, size_t n) {
-  size_t i = 0;
-  for (size_t w = 0; w < n; ++w) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && text[i] == '"') {
-      ++i;
-      while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-      ++i;
-    } else {
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    }
-  }
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  std::string r = i < text.size() ? text.substr(i) : "";
-  while (!r.empty() && std::isspace(static_cast<unsigned char>(r.back()))) r.pop_back();
-  return r;
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 // A word as written, or the text inside its quotes.
@@ -105,120 +71,62 @@ bool SplitTypeMember(const std::string& s, std::string& type, std::string& membe
   return true;
 }
 
-// Checks the shape of a line before anything runs.
-std::string CheckLine(const ScriptLine& l, const TypeRegistry& reg) {
-  const auto& w = l.words;
-  const std::string& c = w[0];
-  auto need = [&](size_t min, size_t max) -> std::string {
+// The checks a line's arguments share; each gives "" or what is wrong.
+struct LineCheck {
+  const ScriptLine& line;
+  const TypeRegistry& registry;
+  const std::vector<std::string>& w = line.words;
+
+  std::string Need(size_t min, size_t max) const {
     if (w.size() < min + 1 || w.size() > max + 1)
-      return "\"" + c + "\" takes " +
+      return "\"" + w[0] + "\" takes " +
              (min == max ? std::to_string(min)
                          : std::to_string(min) + " to " + std::to_string(max)) +
              " arguments";
     return {};
-  };
-  auto number = [&](size_t i) -> std::string {
+  }
+  std::string Number(size_t i) const {
     double d;
     return ParseFloat(w[i], d) ? "" : "\"" + w[i] + "\" is not a number";
-  };
-  auto seconds = [&](size_t i) -> std::string {
+  }
+  std::string Seconds(size_t i) const {
     double d;
     if (!ParseFloat(w[i], d)) return "\"" + w[i] + "\" is not a number";
     if (d < 0) return "\"" + w[i] + "\": seconds cannot be negative";
     return {};
-  };
-  auto key = [&](size_t i) -> std::string {
+  }
+  std::string Key(size_t i) const {
     return IsKeyName(w[i]) ? ""
                            : "unknown key \"" + w[i] +
                                  "\" (A-Z, 0-9, Space, Escape, Return, Tab, Up, Down, Left, "
                                  "Right, Shift, Ctrl, Alt)";
-  };
+  }
   // A tolerance after a ~= value must not be negative.
-  auto tolerance = [&]() -> std::string {
+  std::string Tolerance() const {
     double t;
     if (w.size() >= 6 && w[3] == "~=" && ParseNumber(w.back(), t) && t < 0)
       return "the tolerance \"" + w.back() + "\" is negative";
     return {};
-  };
-  std::string e;
-  if (c == "wait") {
-    if ((e = need(1, 1)).empty()) e = seconds(1);
-  } else if (c == "frames") {
-    double d;
-    if ((e = need(1, 1)).empty() &&
-        (!ParseNumber(w[1], d) || d < 0 || d != std::floor(d) || d > kMaxFrames))
-      e = "\"" + w[1] + "\" is not a whole number of frames";
-  } else if (c == "key") {
-    if ((e = need(1, 1)).empty()) e = key(1);
-  } else if (c == "hold") {
-    if ((e = need(2, 2)).empty() && (e = key(1)).empty()) e = seconds(2);
-  } else if (c == "click") {
-    e = need(1, 1);
-  } else if (c == "goto") {
-    if ((e = need(1, 2)).empty() && w.size() == 3) e = number(2);
-  } else if (c == "look") {
-    if ((e = need(2, 2)).empty() && (e = number(1)).empty()) e = number(2);
-  } else if (c == "move") {
-    if ((e = need(3, 3)).empty())
-      for (size_t i = 1; i <= 3 && e.empty(); ++i) e = number(i);
-  } else if (c == "call") {
-    std::string t, m;
-    if (w.size() < 3) return "\"call\" needs PATH Type.Operation [ARG]";
-    if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.Operation";
-    const TypeInfo* ti = reg.Find(t);
-    if (!ti) return "unknown component type \"" + t + "\"";
-    if (!ti->operation(m)) return "\"" + t + "\" has no operation \"" + m + "\"";
-  } else if (c == "set") {
-    std::string t, m;
-    if (w.size() < 4) return "\"set\" needs PATH Type.field VALUE";
-    if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.field";
-    const TypeInfo* ti = reg.Find(t);
-    if (!ti) return "unknown component type \"" + t + "\"";
-    if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
-  } else if (c == "expect") {
-    if (w.size() < 3) return "\"expect\" needs more words";
-    if (w[1] == "shown" || w[1] == "hidden") {
-      e = need(2, 2);
-    } else if (w[1] == "count") {
-      if (w.size() != 5 || !IsOp(w[3])) return "expect count TAG OP N";
-      e = number(4);
-    } else if (w[1] == "store") {
-      if (w.size() < 5 || !IsOp(w[3])) return "expect store KEY OP VALUE";
-      e = tolerance();
-    } else if (w[1] == "timescale") {
-      if (w.size() != 4 || !IsOp(w[2])) return "expect timescale OP N";
-      e = number(3);
-    } else if (w[1] == "calls") {
-      if (w.size() < 5 || w.size() > 6 || !IsOp(w[3])) return "expect calls METHOD OP N [ARG]";
-      e = number(4);
-    } else {
-      std::string t, m;
-      if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
-      if (!SplitTypeMember(w[2], t, m)) return "\"" + w[2] + "\" is not Type.field";
-      const TypeInfo* ti = reg.Find(t);
-      if (!ti) return "unknown component type \"" + t + "\"";
-      if (!ti->field(m)) return "\"" + t + "\" has no field \"" + m + "\"";
-      e = tolerance();
-    }
-  } else if (c == "host") {
-    if (w.size() < 3) return "\"host\" needs OBJECT OPERATION [TEXT]";
-  } else if (c == "scene") {
-    e = need(1, 1);
-  } else if (c == "restart" || c == "report") {
-    e = need(0, 0);
-  } else if (c == "watch") {
-    if (w.size() < 2) e = "\"watch\" needs at least one PATH";
-  } else {
-    e = "unknown command \"" + c + "\"";
   }
-  return e;
-}
+  // Word i as Type.member naming a registered operation or field.
+  std::string Member(size_t i, bool operation) const {
+    std::string t, m;
+    if (!SplitTypeMember(w[i], t, m))
+      return "\"" + w[i] + "\" is not " + (operation ? "Type.Operation" : "Type.field");
+    const TypeInfo* ti = registry.Find(t);
+    if (!ti) return "unknown component type \"" + t + "\"";
+    if (operation ? !ti->operation(m) : !ti->field(m))
+      return "\"" + t + "\" has no " + (operation ? "operation" : "field") + " \"" + m + "\"";
+    return {};
+  }
+};
 
-// A stored value for a report or a comparison; text that is not UTF-8 (a
-// store written by something else) shows escaped, as "\xFF".
-Json StoredJson(const StoreValue& v) {
-  if (const auto* s = std::get_if<std::string>(&v)) return EscapeInvalidUtf8(*s);
-  return std::visit([](const auto& x) { return Json(x); }, v);
+// Runs checks in turn up to the first that fails.
+template <class... F>
+std::string FirstError(F&&... checks) {
+  std::string e;
+  ((e.empty() ? (e = checks(), 0) : 0), ...);
+  return e;
 }
 
 class ScriptResolver : public RefResolver {
@@ -236,11 +144,178 @@ class ScriptResolver : public RefResolver {
 
 }  // namespace
 
+// --- Reading lines ---------------------------------------------------------------
+
+bool TokenizeLine(const std::string& raw, ScriptLine& line, std::string& error) {
+  line.words.clear();
+  line.starts.clear();
+  const size_t n = raw.size();
+  size_t textEnd = n;
+  size_t i = 0;
+  for (;;) {
+    while (i < n && IsSpace(raw[i])) ++i;
+    if (i >= n) break;
+    // '#' starts a comment as the line's first word or as a word of its own;
+    // "#Tag" further on is a word.
+    if (raw[i] == '#' && (line.words.empty() || i + 1 >= n || IsSpace(raw[i + 1]))) {
+      textEnd = i;
+      break;
+    }
+    size_t j = i;
+    bool inQuote = false;
+    while (j < n && (inQuote || !IsSpace(raw[j]))) {
+      if (inQuote && raw[j] == '\\' && j + 1 < n) {  // an escaped character in a quote
+        j += 2;
+        continue;
+      }
+      if (raw[j] == '"') inQuote = !inQuote;
+      ++j;
+    }
+    if (inQuote) {
+      error = "a quote is not closed";
+      return false;
+    }
+    line.words.push_back(raw.substr(i, j - i));
+    line.starts.push_back(i);
+    i = j;
+  }
+  line.text = raw.substr(0, textEnd);
+  while (!line.text.empty() && IsSpace(line.text.back())) line.text.pop_back();
+  return true;
+}
+
+std::string ScriptLine::Rest(size_t n) const {
+  return n < starts.size() ? text.substr(starts[n]) : std::string();
+}
+
 Json ParseValue(const std::string& text) {
   Json j;
   std::string err;
   if (!text.empty() && ParseJsonText(text, j, err)) return j;
   return Json(text);
+}
+
+// --- Commands ----------------------------------------------------------------------
+
+// One command word: what follows it, the check made when the script is read
+// ("" or what is wrong) and what runs it.
+struct ScriptPlayer::Command {
+  const char* name;
+  const char* arguments;
+  std::string (*check)(const LineCheck&);
+  Result (ScriptPlayer::*run)(const ScriptLine&);
+};
+
+namespace {
+
+// "NAME needs ARGUMENTS" when fewer than `min` arguments follow.
+std::string AtLeast(const LineCheck& c, size_t min, const char* arguments) {
+  return c.w.size() < min + 1 ? "\"" + c.w[0] + "\" needs " + arguments : std::string();
+}
+
+std::string CheckExpect(const LineCheck& c) {
+  const auto& w = c.w;
+  if (w.size() < 3) return "\"expect\" needs more words";
+  if (w[1] == "shown" || w[1] == "hidden") return c.Need(2, 2);
+  if (w[1] == "count") {
+    if (w.size() != 5 || !IsOp(w[3])) return "expect count TAG OP N";
+    return c.Number(4);
+  }
+  if (w[1] == "store") {
+    if (w.size() < 5 || !IsOp(w[3])) return "expect store KEY OP VALUE";
+    return c.Tolerance();
+  }
+  if (w[1] == "calls") {
+    if (w.size() < 5 || w.size() > 6 || !IsOp(w[3])) return "expect calls METHOD OP N [ARG]";
+    return c.Number(4);
+  }
+  if (w[1] == "timescale") {
+    if (w.size() != 4 || !IsOp(w[2])) return "expect timescale OP N";
+    return c.Number(3);
+  }
+  if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
+  return FirstError([&] { return c.Member(2, false); }, [&] { return c.Tolerance(); });
+}
+
+}  // namespace
+
+const std::vector<ScriptPlayer::Command>& ScriptPlayer::Commands() {
+  using P = ScriptPlayer;
+  using C = const LineCheck&;
+  static const std::vector<Command> commands = {
+      {"wait", "S",
+       [](C c) { return FirstError([&] { return c.Need(1, 1); }, [&] { return c.Seconds(1); }); },
+       &P::RunWait},
+      {"frames", "N",
+       [](C c) {
+         return FirstError(
+             [&] { return c.Need(1, 1); },
+             [&]() -> std::string {
+               double d;
+               if (!ParseNumber(c.w[1], d) || d < 0 || d != std::floor(d) || d > kMaxFrames)
+                 return "\"" + c.w[1] + "\" is not a whole number of frames";
+               return {};
+             });
+       },
+       &P::RunWait},
+      {"key", "K",
+       [](C c) { return FirstError([&] { return c.Need(1, 1); }, [&] { return c.Key(1); }); },
+       &P::RunKey},
+      {"hold", "K S",
+       [](C c) {
+         return FirstError([&] { return c.Need(2, 2); }, [&] { return c.Key(1); },
+                           [&] { return c.Seconds(2); });
+       },
+       &P::RunHold},
+      {"click", "PATH", [](C c) { return c.Need(1, 1); }, &P::RunClick},
+      {"goto", "PATH [D]",
+       [](C c) {
+         return FirstError([&] { return c.Need(1, 2); },
+                           [&] { return c.w.size() == 3 ? c.Number(2) : std::string(); });
+       },
+       &P::RunGoto},
+      {"look", "YAW PITCH",
+       [](C c) {
+         return FirstError([&] { return c.Need(2, 2); }, [&] { return c.Number(1); },
+                           [&] { return c.Number(2); });
+       },
+       &P::RunLook},
+      {"move", "X Y Z",
+       [](C c) {
+         return FirstError([&] { return c.Need(3, 3); }, [&] { return c.Number(1); },
+                           [&] { return c.Number(2); }, [&] { return c.Number(3); });
+       },
+       &P::RunMove},
+      {"call", "PATH Type.Operation [ARG]",
+       [](C c) {
+         return FirstError([&] { return AtLeast(c, 2, "PATH Type.Operation [ARG]"); },
+                           [&] { return c.Member(2, true); });
+       },
+       &P::RunCall},
+      {"set", "PATH Type.field VALUE",
+       [](C c) {
+         return FirstError([&] { return AtLeast(c, 3, "PATH Type.field VALUE"); },
+                           [&] { return c.Member(2, false); });
+       },
+       &P::RunSet},
+      {"expect",
+       "PATH Type.field OP VALUE [TOL] | shown PATH | hidden PATH | count TAG OP N | "
+       "store KEY OP VALUE | calls METHOD OP N [ARG] | timescale OP N",
+       &CheckExpect, &P::Expect},
+      {"host", "OBJECT OPERATION [TEXT]",
+       [](C c) { return AtLeast(c, 2, "OBJECT OPERATION [TEXT]"); }, &P::RunHost},
+      {"scene", "NAME", [](C c) { return c.Need(1, 1); }, &P::RunScene},
+      {"restart", "", [](C c) { return c.Need(0, 0); }, &P::RunRestart},
+      {"watch", "PATH...", [](C c) { return AtLeast(c, 1, "at least one PATH"); }, &P::RunWatch},
+      {"report", "", [](C c) { return c.Need(0, 0); }, &P::RunReport},
+  };
+  return commands;
+}
+
+const ScriptPlayer::Command* ScriptPlayer::FindCommand(const std::string& name) {
+  for (const Command& c : Commands())
+    if (name == c.name) return &c;
+  return nullptr;
 }
 
 ScriptPlayer::ScriptPlayer(GameSession& session, float dt, std::ostream& out)
@@ -259,39 +334,19 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
   int n = 0;
   while (std::getline(in, raw)) {
     ++n;
-    std::string s;
-    bool inQuote = false;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      const char ch = raw[i];
-      if (inQuote && ch == '\\' && i + 1 < raw.size()) {  // an escaped character in a quote
-        s += ch;
-        s += raw[++i];
-        continue;
-      }
-      if (ch == '"') inQuote = !inQuote;
-      // '#' starts a comment at the start of a line or before a space; "#Tag" is a word.
-      const bool lineStart = s.find_first_not_of(" \t") == std::string::npos;
-      const bool beforeSpace =
-          i + 1 >= raw.size() || std::isspace(static_cast<unsigned char>(raw[i + 1]));
-      if (ch == '#' && !inQuote &&
-          (i == 0 || std::isspace(static_cast<unsigned char>(raw[i - 1]))) &&
-          (lineStart || beforeSpace))
-        break;
-      s += ch;
+    ScriptLine l;
+    l.number = n;
+    std::string e;
+    if (TokenizeLine(raw, l, e) && !l.words.empty()) {
+      const Command* c = FindCommand(l.words[0]);
+      e = c ? c->check(LineCheck{l, session_.engine().registry()})
+            : "unknown command \"" + l.words[0] + "\"";
     }
-    if (!s.empty() && s.back() == '\r') s.pop_back();
-    if (inQuote) {
-      error = "line " + std::to_string(n) + ": a quote is not closed";
-      return false;
-    }
-    ScriptLine l{n, s, SplitWords(s)};
-    if (l.words.empty()) continue;
-    const std::string e = CheckLine(l, session_.engine().registry());
     if (!e.empty()) {
       error = "line " + std::to_string(n) + ": " + e;
       return false;
     }
-    lines_.push_back(std::move(l));
+    if (!l.words.empty()) lines_.push_back(std::move(l));
   }
   return true;
 }
@@ -414,134 +469,144 @@ bool ScriptPlayer::PlaceInFront(SceneObject* target, float distance, std::string
 }
 
 ScriptPlayer::Result ScriptPlayer::Execute(const ScriptLine& l) {
-  const auto& w = l.words;
-  const std::string& c = w[0];
-  Engine& e = session_.engine();
-  std::string err;
-  if (c == "wait" || c == "frames") {
-    const double v = std::strtod(w[1].c_str(), nullptr);
-    const double frames = c == "wait" ? std::round(v / dt_) : v;
-    if (frames > kMaxFrames) return Broken(l, "too many frames to run");
-    framesLeft_ = static_cast<int>(frames);
-    return framesLeft_ > 0 ? Result::Frame : Result::Next;
-  }
-  if (c == "key") {
-    held_.emplace_back(w[1], 1);
-    framesLeft_ = 1;
-    return Result::Frame;
-  }
-  if (c == "hold") {
-    const double span = std::round(std::strtod(w[2].c_str(), nullptr) / dt_);
-    if (span > kMaxFrames) return Broken(l, "too many frames to run");
-    const int frames = std::max(1, static_cast<int>(span));
-    held_.emplace_back(w[1], frames);
-    framesLeft_ = frames;
-    return Result::Frame;
-  }
-  if (c == "click") {
-    SceneObject* o = Resolve(w[1], err);
-    if (!o) return Broken(l, err);
-    auto* b = o->GetComponent<Button>();
-    if (!b) return Broken(l, "\"" + o->Path() + "\" is not a button");
-    if (!o->activeInHierarchy() || !b->enabled())
-      return Failed(l, "button \"" + o->Path() + "\" is not shown");
-    b->Click();
-    framesLeft_ = 1;
-    return Result::Frame;
-  }
-  if (c == "goto") {
-    SceneObject* o = Resolve(w[1], err);
-    if (!o) return Broken(l, err);
-    if (!PlaceInFront(o, w.size() > 2 ? Float(w[2]) : 1.5f, err)) return Broken(l, err);
-    return Result::Next;
-  }
-  if (c == "look" || c == "move") {
-    SceneObject* player = session_.Player();
-    if (!player) return Broken(l, "the scene has no player (no FirstPersonController)");
-    if (c == "look") {
-      auto* look = player->GetComponent<MouseLook>();
-      if (!look) return Broken(l, "the player has no MouseLook");
-      look->SetView(Float(w[1]), Float(w[2]));
-    } else {
-      player->GetComponent<FirstPersonController>()->Teleport(
-          Vec3(Float(w[1]), Float(w[2]), Float(w[3])));
-    }
-    return Result::Next;
-  }
-  if (c == "call" || c == "set") {
-    SceneObject* o = Resolve(w[1], err);
-    if (!o) return Broken(l, err);
-    std::string type, member;
-    SplitTypeMember(w[2], type, member);
-    Component* comp = o->GetComponentByType(type);
-    if (!comp) return Broken(l, "\"" + o->Path() + "\" has no " + type);
-    const TypeRegistry& reg = e.registry();
-    const std::string rest = RestAfter(l.text, 3);
-    if (c == "call") {
-      err = reg.Call(*comp, member, rest.empty() ? Json() : ParseValue(rest));
-    } else {
-      ScriptResolver resolver(*this, reg);
-      err = reg.Find(type)->field(member)->set(*comp, ParseValue(rest), resolver);
-    }
-    if (!err.empty()) return Broken(l, err);
-    return Result::Next;
-  }
-  if (c == "expect") return Expect(l);
-  if (c == "host") {
-    // As the host would send it: delivered at the start of the next frame.
-    Json text = ParseValue(RestAfter(l.text, 3));
-    session_.host().messages().Post(
-        {Unquote(w[1]), Unquote(w[2]), text.is_string() ? text.get<std::string>() : text.dump()});
-    return Result::Next;
-  }
-  if (c == "scene") {
-    if (!e.LoadScene(w[1])) return Broken(l, "scene \"" + w[1] + "\" could not be loaded");
-    return Result::Next;
-  }
-  if (c == "restart") {
-    held_.clear();
-    keysToRelease_.clear();
-    watched_.clear();
-    if (!session_.Restart(err)) return Broken(l, err);
-    return Result::Next;
-  }
-  if (c == "watch") {
-    for (size_t i = 1; i < w.size(); ++i) watched_.push_back(w[i]);
-    return Result::Next;
-  }
-  if (c == "report") {
-    out_ << Report().dump() << "\n";
-    out_.flush();
-    return Result::Next;
-  }
-  return Broken(l, "unknown command");
+  const Command* c = FindCommand(l.words[0]);
+  if (!c) return Broken(l, "unknown command");
+  return (this->*c->run)(l);
 }
 
-bool ScriptPlayer::Compare(const Json& a, const std::string& op, const Json& x, double tol) const {
-  if (a.is_array() && x.is_array()) {
-    if (op != "==" && op != "~=" && op != "!=") return false;
-    bool same = a.size() == x.size();
-    for (size_t i = 0; same && i < a.size(); ++i)
-      same = Compare(a[i], op == "!=" ? "==" : op, x[i], tol);
-    return op == "!=" ? !same : same;
+ScriptPlayer::Result ScriptPlayer::RunWait(const ScriptLine& l) {
+  const double v = std::strtod(l.words[1].c_str(), nullptr);
+  const double frames = l.words[0] == "wait" ? std::round(v / dt_) : v;
+  if (frames > kMaxFrames) return Broken(l, "too many frames to run");
+  framesLeft_ = static_cast<int>(frames);
+  return framesLeft_ > 0 ? Result::Frame : Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunKey(const ScriptLine& l) {
+  held_.emplace_back(l.words[1], 1);
+  framesLeft_ = 1;
+  return Result::Frame;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunHold(const ScriptLine& l) {
+  const double span = std::round(std::strtod(l.words[2].c_str(), nullptr) / dt_);
+  if (span > kMaxFrames) return Broken(l, "too many frames to run");
+  const int frames = std::max(1, static_cast<int>(span));
+  held_.emplace_back(l.words[1], frames);
+  framesLeft_ = frames;
+  return Result::Frame;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunClick(const ScriptLine& l) {
+  std::string err;
+  SceneObject* o = Resolve(l.words[1], err);
+  if (!o) return Broken(l, err);
+  auto* b = o->GetComponent<Button>();
+  if (!b) return Broken(l, "\"" + o->Path() + "\" is not a button");
+  if (!o->activeInHierarchy() || !b->enabled())
+    return Failed(l, "button \"" + o->Path() + "\" is not shown");
+  b->Click();
+  framesLeft_ = 1;
+  return Result::Frame;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunGoto(const ScriptLine& l) {
+  std::string err;
+  SceneObject* o = Resolve(l.words[1], err);
+  if (!o) return Broken(l, err);
+  if (!PlaceInFront(o, l.words.size() > 2 ? Float(l.words[2]) : 1.5f, err)) return Broken(l, err);
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunLook(const ScriptLine& l) {
+  SceneObject* player = session_.Player();
+  if (!player) return Broken(l, "the scene has no player (no FirstPersonController)");
+  auto* look = player->GetComponent<MouseLook>();
+  if (!look) return Broken(l, "the player has no MouseLook");
+  look->SetView(Float(l.words[1]), Float(l.words[2]));
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunMove(const ScriptLine& l) {
+  SceneObject* player = session_.Player();
+  if (!player) return Broken(l, "the scene has no player (no FirstPersonController)");
+  player->GetComponent<FirstPersonController>()->Teleport(
+      Vec3(Float(l.words[1]), Float(l.words[2]), Float(l.words[3])));
+  return Result::Next;
+}
+
+// The component a call or set line names on its object, or null after
+// reporting the line broken.
+Component* ScriptPlayer::Target(const ScriptLine& l, std::string& type, std::string& member) {
+  std::string err;
+  SceneObject* o = Resolve(l.words[1], err);
+  if (!o) {
+    Broken(l, err);
+    return nullptr;
   }
-  if (a.is_number() && x.is_number()) {
-    const double av = a.get<double>(), xv = x.get<double>();
-    const double eps = 1e-5 * std::max({1.0, std::fabs(av), std::fabs(xv)});
-    if (op == "==") return std::fabs(av - xv) <= eps;
-    if (op == "!=") return std::fabs(av - xv) > eps;
-    if (op == "<") return av < xv;
-    if (op == "<=") return av <= xv + eps;
-    if (op == ">") return av > xv;
-    if (op == ">=") return av >= xv - eps;
-    if (op == "~=") return std::fabs(av - xv) <= tol;
-    return false;
+  SplitTypeMember(l.words[2], type, member);
+  Component* comp = o->GetComponentByType(type);
+  if (!comp) Broken(l, "\"" + o->Path() + "\" has no " + type);
+  return comp;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunCall(const ScriptLine& l) {
+  std::string type, op;
+  Component* comp = Target(l, type, op);
+  if (!comp) return Result::Error;
+  const std::string rest = l.Rest(3);
+  const std::string err =
+      session_.engine().registry().Call(*comp, op, rest.empty() ? Json() : ParseValue(rest));
+  return err.empty() ? Result::Next : Broken(l, err);
+}
+
+ScriptPlayer::Result ScriptPlayer::RunSet(const ScriptLine& l) {
+  std::string type, field;
+  Component* comp = Target(l, type, field);
+  if (!comp) return Result::Error;
+  const TypeRegistry& reg = session_.engine().registry();
+  ScriptResolver resolver(*this, reg);
+  const std::string err = reg.Find(type)->field(field)->set(*comp, ParseValue(l.Rest(3)), resolver);
+  return err.empty() ? Result::Next : Broken(l, err);
+}
+
+ScriptPlayer::Result ScriptPlayer::RunHost(const ScriptLine& l) {
+  // As the host would send it: delivered at the start of the next frame.
+  const Json text = ParseValue(l.Rest(3));
+  session_.host().messages().Post({Unquote(l.words[1]), Unquote(l.words[2]),
+                                   text.is_string() ? text.get<std::string>() : text.dump()});
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunScene(const ScriptLine& l) {
+  if (!session_.engine().LoadScene(l.words[1]))
+    return Broken(l, "scene \"" + l.words[1] + "\" could not be loaded");
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunRestart(const ScriptLine& l) {
+  held_.clear();
+  keysToRelease_.clear();
+  watched_.clear();
+  std::string err;
+  if (!session_.Restart(err)) return Broken(l, err);
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunWatch(const ScriptLine& l) {
+  for (size_t i = 1; i < l.words.size(); ++i) watched_.push_back(l.words[i]);
+  return Result::Next;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunReport(const ScriptLine&) {
+  std::vector<std::pair<std::string, const SceneObject*>> watched;
+  for (const auto& path : watched_) {
+    std::string err;
+    watched.emplace_back(path, Resolve(path, err));
   }
-  // A text compared with a non-text value compares with its JSON text ("1" == 1).
-  if (a.is_string() && !x.is_string()) return Compare(a, op, Json(x.dump()), tol);
-  if (op == "==" || op == "~=") return a == x;
-  if (op == "!=") return a != x;
-  return false;
+  out_ << SessionReport(session_, watched).dump() << "\n";
+  out_.flush();
+  return Result::Next;
 }
 
 ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
@@ -558,7 +623,7 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
   }
   if (w[1] == "timescale") {
     const Json actual = static_cast<double>(e.time().timeScale);
-    if (!Compare(actual, w[2], Json(std::strtod(w[3].c_str(), nullptr)), 0))
+    if (!CompareValues(actual, w[2], Json(std::strtod(w[3].c_str(), nullptr)), 0))
       return Failed(l, "the game-time scale is " + actual.dump());
     return Result::Next;
   }
@@ -569,24 +634,24 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
       arg = a.is_string() ? a.get<std::string>() : a.dump();
     }
     const Json actual = static_cast<double>(session_.host().CallCount(Unquote(w[2]), arg));
-    if (!Compare(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
+    if (!CompareValues(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
       return Failed(l,
                     "calls to " + w[2] + (arg ? "(\"" + *arg + "\")" : "") + ": " + actual.dump());
     return Result::Next;
   }
   if (w[1] == "count") {
     const Json actual = static_cast<double>(e.CountWithTag(w[2]));
-    if (!Compare(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
+    if (!CompareValues(actual, w[3], Json(std::strtod(w[4].c_str(), nullptr)), 0))
       return Failed(l, "count of \"" + w[2] + "\" is " + actual.dump());
     return Result::Next;
   }
   double tol = 0.01;
-  std::string valueText = RestAfter(l.text, 4);
+  std::string valueText = l.Rest(4);
   if (w[3] == "~=" && w.size() >= 6) {
     double t;
     if (ParseNumber(w.back(), t)) {
       tol = t;
-      valueText = RestAfter(l.text, 4);
+      valueText = l.Rest(4);
       valueText = valueText.substr(0, valueText.size() - w.back().size());
       while (!valueText.empty() && std::isspace(static_cast<unsigned char>(valueText.back())))
         valueText.pop_back();
@@ -611,56 +676,9 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
     if (!comp) return Failed(l, "\"" + o->Path() + "\" has no " + type);
     actual = session_.engine().registry().Find(type)->field(member)->get(*comp);
   }
-  if (!Compare(actual, w[3], expected, tol)) return Failed(l, "actual value: " + actual.dump());
+  if (!CompareValues(actual, w[3], expected, tol))
+    return Failed(l, "actual value: " + actual.dump());
   return Result::Next;
-}
-
-Json ScriptPlayer::ObjectReport(SceneObject* o) const {
-  Json j;
-  j["shown"] = o->activeInHierarchy();
-  const Vec3 p = o->position();
-  j["position"] = {p.x, p.y, p.z};
-  j["tag"] = o->tag();
-  Json comps = Json::object();
-  Json labels = Json::object();
-  for (const auto& c : o->components()) {
-    if (c->removed()) continue;
-    const TypeInfo* t = session_.engine().registry().Find(c->typeName());
-    if (!t) continue;
-    Json f = Json::object();
-    for (const auto& fi : t->fields) {
-      f[fi.name] = fi.get(*c);
-      // The designer's texts for the setting, where it has any.
-      if (fi.label.empty() && fi.hint.empty() && fi.header.empty()) continue;
-      Json& l = labels[c->typeName()][fi.name];
-      if (!fi.label.empty()) l["label"] = fi.label;
-      if (!fi.hint.empty()) l["hint"] = fi.hint;
-      if (!fi.header.empty()) l["header"] = fi.header;
-    }
-    comps[c->typeName()] = f;
-  }
-  j["components"] = comps;
-  if (!labels.empty()) j["labels"] = labels;
-  return j;
-}
-
-Json ScriptPlayer::Report() const {
-  Engine& e = session_.engine();
-  Json j;
-  j["frame"] = e.time().frameCount;
-  j["time"] = e.time().time;
-  j["scene"] = e.activeScene();
-  Json store = Json::object();
-  for (const auto& [k, v] : session_.store().Entries()) store[EscapeInvalidUtf8(k)] = StoredJson(v);
-  j["store"] = store;
-  Json watched = Json::object();
-  for (const auto& path : watched_) {
-    std::string err;
-    SceneObject* o = Resolve(path, err);
-    watched[path] = o ? ObjectReport(o) : Json(nullptr);
-  }
-  j["watched"] = watched;
-  return j;
 }
 
 bool ScriptPlayer::Step(int& exitCode) {

@@ -17,24 +17,33 @@
 // A PATH is an object path ("Player/Camera"), a reference field of a
 // component ("Player:ControllItems.ButVzat"), "@Type" (the first object
 // carrying that component) or "#Tag" (the shown object with that tag nearest
-// the player). VALUE is JSON when it parses as JSON, otherwise a text; a
-// quoted word runs to its closing quote (\" inside it is a quote). K is a key
-// name: A-Z, 0-9, Space, Escape, Return, Tab, Up, Down, Left, Right, Shift,
-// Ctrl or Alt. N is a whole number of frames; S and TOL are not negative.
+// the player). VALUE is JSON when it parses as JSON, otherwise a text (the
+// rest of the line). Words end at spaces outside double quotes (\" inside
+// quotes is a quote); '#' starts a comment as the first word or as a word of
+// its own, never inside quotes. K is a key name: A-Z, 0-9, Space, Escape,
+// Return, Tab, Up, Down, Left, Right, Shift, Ctrl or Alt. N is a whole number
+// of frames; S and TOL are not negative.
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "platform/scenefile/FieldCodec.h"
 
 namespace yw {
 
 struct ScriptLine {
   int number = 0;
-  std::string text;
-  std::vector<std::string> words;
+  std::string text;                // the line without its comment
+  std::vector<std::string> words;  // quoted words keep their quotes
+  std::vector<size_t> starts;      // where each word starts in text
+  // The text from word n on ("" past the last word): a VALUE may hold spaces.
+  std::string Rest(size_t n) const;
 };
+
+// Splits a raw line into words (see above for quotes and comments); false
+// with `error` when a quote is left open.
+bool TokenizeLine(const std::string& raw, ScriptLine& line, std::string& error);
 
 class ScriptPlayer {
  public:
@@ -56,12 +65,28 @@ class ScriptPlayer {
 
  private:
   enum class Result { Next, Frame, Fail, Error };
+  // The command words, each with its check and its run (Script.cpp).
+  struct Command;
+  static const std::vector<Command>& Commands();
+  static const Command* FindCommand(const std::string& name);
   Result Execute(const ScriptLine& line);
-  void RunFrame();
+  Result RunWait(const ScriptLine& line);  // wait and frames
+  Result RunKey(const ScriptLine& line);
+  Result RunHold(const ScriptLine& line);
+  Result RunClick(const ScriptLine& line);
+  Result RunGoto(const ScriptLine& line);
+  Result RunLook(const ScriptLine& line);
+  Result RunMove(const ScriptLine& line);
+  Result RunCall(const ScriptLine& line);
+  Result RunSet(const ScriptLine& line);
   Result Expect(const ScriptLine& line);
-  bool Compare(const Json& actual, const std::string& op, const Json& expected, double tol) const;
-  Json Report() const;
-  Json ObjectReport(SceneObject* o) const;
+  Result RunHost(const ScriptLine& line);
+  Result RunScene(const ScriptLine& line);
+  Result RunRestart(const ScriptLine& line);
+  Result RunWatch(const ScriptLine& line);
+  Result RunReport(const ScriptLine& line);
+  Component* Target(const ScriptLine& line, std::string& type, std::string& member);
+  void RunFrame();
   Result Failed(const ScriptLine& line, const std::string& why);
   Result Broken(const ScriptLine& line, const std::string& why);
   bool PlaceInFront(SceneObject* target, float distance, std::string& error);

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
 #include "app/window/SdlAudioOutput.h"
 #include "app/window/core/UiLayout.h"

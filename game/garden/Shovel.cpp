@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/player/Training.h"
 #include "game/StoredKeys.h"
+#include "game/player/Training.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -69,12 +69,7 @@ void Shovel::Invoke_SpawnEarth() {
   plot->SetActive(false);
   engine().Instantiate(*prefab, at, prefab->rotation())->SetActive(true);
   lastGird.reset();
-  if (stored::Get(engine().store(), keys::Tut)) return;
-  SceneObject* player = engine().Find("Player");
-  if (Training* t = player ? player->GetComponent<Training>() : nullptr)
-    t->OpenTutor(12);
-  else
-    Log::Write("tutorial prompt 12 not shown: no Training on an object named \"Player\"");
+  Training::Prompt(engine(), 12);
 }
 
 void Girds::Register(TypeRegistry& r) {

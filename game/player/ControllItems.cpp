@@ -27,12 +27,95 @@ const std::string kNone = "None", kNoznici = "Noznici", kGrabli = "Grabli", kSho
 constexpr float kTiredAt = 70;
 constexpr float kJumpForce = 5;
 
-bool IsHandState(const std::string& s) {
-  return s == kNone || s == kNoznici || s == kGrabli || s == kShovel || s == kLeika ||
-         s == kMeshok || s == kKosilka;
+}  // namespace
+
+// The tools and loose items the player can hold, one row each. Racks hold a
+// tool between uses; loose items (the bag, the mower) have none and are let
+// go with G instead of being put back.
+struct ControllItems::Tool {
+  const std::string& tag;   // what the ray must hit to take or put back
+  const std::string& hand;  // InHands while it is held
+  Handle<SceneObject> ControllItems::*inHand = nullptr;  // the held model (none: the mower)
+  Handle<SceneObject> ControllItems::*rack = nullptr;    // where it waits (none: loose)
+  // Use buttons shown with it in hand.
+  Handle<SceneObject> ControllItems::*extra1 = nullptr;
+  Handle<SceneObject> ControllItems::*extra2 = nullptr;
+  int takePrompt = -1, putBackPrompt = -1;  // tutorial pages
+  bool jumpOnTake = false;                  // taking it gives jumping back (empty hands had it)
+  bool tiredHint = false;                   // tired and empty-handed: TextSleep says why not
+  bool tiredPutBack = false;                // may be put back while tired
+  // Loose items: done before the take, false to refuse it.
+  bool (ControllItems::*take)() = nullptr;
+};
+
+const std::vector<ControllItems::Tool>& ControllItems::Tools() {
+  using C = ControllItems;
+  static const std::vector<Tool> tools = {
+      {.tag = kTable,
+       .hand = kNoznici,
+       .inHand = &C::Nozhici,
+       .rack = &C::NozniciTable,
+       .putBackPrompt = 2,
+       .jumpOnTake = true,
+       .tiredHint = true,
+       .tiredPutBack = true},
+      {.tag = kGrabli,
+       .hand = kGrabli,
+       .inHand = &C::Grabli,
+       .rack = &C::GrabliTable,
+       .takePrompt = 5,
+       .putBackPrompt = 6,
+       .tiredHint = true,
+       .tiredPutBack = true},
+      {.tag = kShovel,
+       .hand = kShovel,
+       .inHand = &C::Lopata,
+       .rack = &C::LopataTable,
+       .extra1 = &C::ButLopata},
+      {.tag = kLeika,
+       .hand = kLeika,
+       .inHand = &C::Leika,
+       .rack = &C::LeikaTable,
+       .extra1 = &C::ButtonLeika,
+       .extra2 = &C::LeikaWaterFull},
+      {.tag = kMeshok,
+       .hand = kMeshok,
+       .inHand = &C::Meshok,
+       .extra1 = &C::ButOtpus,
+       .takePrompt = 7,
+       .tiredHint = true,
+       .take = &C::TakeLooseBag},
+      {.tag = kKosilka,
+       .hand = kKosilka,
+       .extra1 = &C::ButOtpus,
+       .takePrompt = 3,
+       .tiredHint = true,
+       .take = &C::TakeMower},
+  };
+  return tools;
 }
 
-}  // namespace
+const ControllItems::Tool* ControllItems::ToolForTag(const std::string& tag) {
+  for (const Tool& t : Tools())
+    if (t.tag == tag) return &t;
+  return nullptr;
+}
+
+const ControllItems::Tool* ControllItems::ToolInHand(const std::string& hand) {
+  for (const Tool& t : Tools())
+    if (t.hand == hand) return &t;
+  return nullptr;
+}
+
+static bool IsHandState(const std::string& s) {
+  return s == kNone || ControllItems::ToolInHand(s) != nullptr;
+}
+
+static std::string HandStates() {
+  std::string list = kNone;
+  for (const auto& t : ControllItems::Tools()) list += ", " + t.hand;
+  return list;
+}
 
 void ControllItems::Register(TypeRegistry& r) {
   r.Add<ControllItems>()
@@ -115,9 +198,7 @@ void ControllItems::Register(TypeRegistry& r) {
       .Op("OnSetPrefab", &ControllItems::OnSetPrefab)
       .Validate([](const ControllItems& c) -> std::string {
         if (!IsHandState(c.InHands))
-          return "InHands: \"" + c.InHands +
-                 "\" is not a hand state (None, Noznici, Grabli, Shovel, Leika, Meshok, "
-                 "Kosilka)";
+          return "InHands: \"" + c.InHands + "\" is not a hand state (" + HandStates() + ")";
         if (!(c.Distance > 0)) return "Distance: the ray needs a length above 0";
         for (int l : c.IgnoreLayers)
           if (l < 0 || l > 31) return "IgnoreLayers: layers are 0..31, got " + std::to_string(l);
@@ -128,10 +209,8 @@ void ControllItems::Register(TypeRegistry& r) {
 }
 
 std::string ControllItems::HandForTag(const std::string& tag) {
-  if (tag == kTable) return kNoznici;
-  if (tag == kGrabli || tag == kShovel || tag == kLeika || tag == kMeshok || tag == kKosilka)
-    return tag;
-  return {};
+  const Tool* t = ToolForTag(tag);
+  return t ? t->hand : std::string();
 }
 
 SleepPlayer* ControllItems::sleepPlayer() const {
@@ -170,20 +249,24 @@ void ControllItems::Start() {
 // The scene may start the player with another item than the scissors: the
 // in-hand models and the buttons that go with the held item follow InHands.
 void ControllItems::ApplyStartHand() {
-  SetShown(Nozhici, InHands == kNoznici);
-  SetShown(Grabli, InHands == kGrabli);
-  SetShown(Lopata, InHands == kShovel);
-  SetShown(ButLopata, InHands == kShovel);
-  SetShown(Leika, InHands == kLeika);
-  SetShown(ButtonLeika, InHands == kLeika);
-  SetShown(LeikaWaterFull, InHands == kLeika);
-  SetShown(Meshok, InHands == kMeshok);
-  SetShown(ButOtpus, InHands == kMeshok || InHands == kKosilka);
-  if (InHands == kNoznici) SetShown(NozniciTable, false);
-  if (InHands == kGrabli) SetShown(GrabliTable, false);
-  if (InHands == kShovel) SetShown(LopataTable, false);
-  if (InHands == kLeika) SetShown(LeikaTable, false);
-  if (InHands == kKosilka) MountMower();
+  // Each object is set once: two rows may share a button (G lets go of both
+  // loose items), and the held row's must end up shown.
+  const Tool* held = ToolInHand(InHands);
+  auto heldShows = [held](Handle<SceneObject> ControllItems::*m) {
+    return held && (held->inHand == m || held->extra1 == m || held->extra2 == m);
+  };
+  for (const Tool& t : Tools())
+    for (auto m : {t.inHand, t.extra1, t.extra2})
+      if (m) SetShown(this->*m, heldShows(m));
+  if (!held) return;
+  if (held->rack) SetShown(this->*held->rack, false);
+  if (held->hand == kKosilka) MountMower();
+}
+
+void ControllItems::ShowInHand(const Tool& t, bool shown) {
+  if (t.inHand) SetShown(this->*t.inHand, shown);
+  if (t.extra1) SetShown(this->*t.extra1, shown);
+  if (t.extra2) SetShown(this->*t.extra2, shown);
 }
 
 // --- Per frame -------------------------------------------------------------------
@@ -215,14 +298,16 @@ void ControllItems::Update() {
   if (GoRes && !(AnimtionNoz && AnimtionNoz->isActiveAndEnabled() && AnimtionNoz->IsPlaying()))
     CompleteCut();
 
-  // 5-9. Keys, on the prompts the previous frame's ray left. F is tested twice
-  // (cut, then take) so one press can do both.
+  // 5-9. Keys, on the prompts the previous frame's ray left. F is tested for
+  // the cut, the take and the throw-in; the prompts show at most one of
+  // their buttons at a time, so one press does one thing.
   const Input& in = input();
   if (in.GetKeyDown("R") && IsShown(ButtonCancel)) OnSetPrefab();
   if (in.GetKeyDown("F") && IsShown(ButtonRes)) OnButRes();
   if (in.GetKeyDown("H") && IsShown(ButtonCancel))
     CallByName(&object(), "the player object", "ShopControll", "OnCancelBuy");
   if (in.GetKeyDown("F") && IsShown(ButVzat)) ButtonVzat();
+  if (in.GetKeyDown("F") && IsShown(ButMus)) OnButMus();
   if (in.GetKeyDown("G") && IsShown(ButOtpus)) ButtonOtpustit();
 
   // 10. The ray for the next frame, and the prompts it decides.
@@ -239,9 +324,9 @@ void ControllItems::CompleteCut() {
                     : std::string("bush cut: the aimed bush is gone; nothing cut"));
     return;
   }
-  // A cut that ends on a bush already trimmed (the cut button can stay up
-  // while tired, aimed at the trimmed bush's own body) trims nothing and pays
-  // nothing; otherwise the same bush could be cut again and again for score.
+  // A cut that ends on a bush already trimmed (a press of the cut button
+  // left over from before the trim) trims nothing and pays nothing;
+  // otherwise the same bush could be cut again and again for score.
   if (kust->GoResp) {
     Log::Write("bush cut: \"" + kust->object().Path() + "\" is already trimmed; nothing cut");
     return;
@@ -251,7 +336,7 @@ void ControllItems::CompleteCut() {
     sp->Score += 1;
     sp->Sleep += 2;
   }
-  OpenPrompt(1);
+  Training::Prompt(engine(), 1);
 }
 
 void ControllItems::CastRay() {
@@ -296,7 +381,11 @@ void ControllItems::UpdatePrompts() {
     PromptsTired(hit->tag());
 }
 
+// One prompt at a time: the take button with "take it" for empty hands, the
+// button alone (PUT BACK) for the tool in hand, and only "hands full" when
+// something else is held, since the button would do nothing then.
 void ControllItems::PromptsRested(const std::string& tag) {
+  SetShown(TextSleep, false);  // rested: the hint goes, whatever is in view
   if (tag == kGrass) {
     KustEmpty = hitObject_;
     const bool scissors = InHands == kNoznici;
@@ -311,27 +400,21 @@ void ControllItems::PromptsRested(const std::string& tag) {
     // While riding, the ridden swing stays the one to get off: looking at
     // another swing must not leave the ridden one's camera on.
     if (!IsSwing) KachelEmpry = hitObject_;
-    if (InHands == kNone || InHands == kNoznici) SetShown(ButVzat, !IsSwing);
+    PromptSwing();
     return;
   }
   if (tag == kTruck) {
-    ThisRay = kTruck;
-    SetShown(ButMus, InHands == kMeshok);
+    PromptTruck();
     return;
   }
   const std::string hand = HandForTag(tag);
   // Nothing is taken or put back from the swing (see ButtonVzat).
   if (!hand.empty() && !IsSwing) {
-    if (InHands == kNone) {
-      SetShown(TextZan, false);
-      SetShown(TextTake, true);
-    } else if (InHands != hand) {
-      SetShown(TextZan, true);
-    } else {
-      SetShown(TextTake, false);
-    }
+    const bool handsFull = InHands != kNone && InHands != hand;
+    SetShown(TextTake, InHands == kNone);
+    SetShown(TextZan, handsFull);
     ThisRay = tag;
-    SetShown(ButVzat, true);
+    SetShown(ButVzat, !handsFull);
     return;
   }
   SetShown(ButVzat, false);
@@ -339,27 +422,59 @@ void ControllItems::PromptsRested(const std::string& tag) {
   SetShown(TextZan, false);
 }
 
-// A tired player can only put the rake or the scissors back; the hint says why
-// nothing else can be taken. Nothing is put back from the swing.
+// Boarding needs empty hands or the scissors; with anything else in hand the
+// hint says why the swing offers nothing.
+void ControllItems::PromptSwing() {
+  const bool free = InHands == kNone || InHands == kNoznici;
+  SetShown(ButVzat, free && !IsSwing);
+  SetShown(TextTake, false);
+  SetShown(TextZan, !free && !IsSwing);
+}
+
+void ControllItems::PromptTruck() {
+  ThisRay = kTruck;
+  SetShown(ButMus, InHands == kMeshok);
+  SetShown(ButVzat, false);
+  SetShown(TextTake, false);
+  SetShown(TextZan, false);
+}
+
+// A tired player takes nothing new and cuts nothing: only the rake and the
+// scissors go back, and the hint names the reason. The prompts still follow
+// what the ray hits now, so nothing left over from an earlier target (the
+// cut button, a put-back at a distant rack) can act. Riding the swing rests,
+// so the swing and the truck (throwing a bag in) work as when rested.
 void ControllItems::PromptsTired(const std::string& tag) {
-  if (tag == kGrass) {
-    if (InHands == kNoznici) SetShown(TextSleep, true);
-  } else if (tag == kGrabli) {
-    if (InHands == kNone) SetShown(TextSleep, true);
-    if (InHands == kGrabli && !IsSwing) {
-      ThisRay = kGrabli;
-      SetShown(ButVzat, true);
-    }
-  } else if (tag == kMeshok || tag == kKosilka) {
-    if (InHands == kNone) SetShown(TextSleep, true);
-  } else if (tag == kTable) {
-    if (InHands == kNone) SetShown(TextSleep, true);
-    if (InHands == kNoznici && !IsSwing) {
-      ThisRay = kTable;
-      SetShown(ButVzat, true);
-    }
-  } else {
+  SetShown(ButtonRes, false);
+  SetShown(TextCutKust, false);
+  SetShown(TextTake, false);
+  SetShown(TextZan, false);
+  if (tag == kSwing) {
     SetShown(TextSleep, false);
+    ThisRay = kSwing;
+    if (!IsSwing) KachelEmpry = hitObject_;
+    PromptSwing();
+    return;
+  }
+  if (tag == kTruck) {
+    SetShown(TextSleep, false);
+    PromptTruck();
+    return;
+  }
+  SetShown(ButVzat, false);
+  if (tag == kGrass) {
+    SetShown(TextSleep, InHands == kNoznici);
+    return;
+  }
+  const Tool* t = ToolForTag(tag);
+  if (!t || !t->tiredHint) {
+    SetShown(TextSleep, false);
+    return;
+  }
+  SetShown(TextSleep, InHands == kNone);
+  if (t->tiredPutBack && InHands == t->hand && !IsSwing) {
+    ThisRay = t->tag;
+    SetShown(ButVzat, true);
   }
 }
 
@@ -389,90 +504,40 @@ void ControllItems::ButtonVzat() {
   // a bag or release the mower without getting off: an item taken while riding
   // would keep the player on the swing for good.
   if (IsSwing) return;
-  if (ThisRay == kTable) {
-    if (InHands == kNoznici) {
-      OpenPrompt(2);
-      SetShown(Nozhici, false);
-      SetShown(NozniciTable, true);
-      SetJumpForce(kJumpForce);
-      InHands = kNone;
-    } else if (InHands == kNone) {
-      SetShown(Nozhici, true);
-      SetShown(NozniciTable, false);
-      SetJumpForce(kJumpForce);
-      InHands = kNoznici;
-    }
-    return;
+  const Tool* t = ToolForTag(ThisRay);
+  if (!t) return;
+  if (t->rack && InHands == t->hand) {  // put back at its own rack
+    ShowInHand(*t, false);
+    SetShown(this->*t->rack, true);
+    SetJumpForce(kJumpForce);
+    InHands = kNone;
+    Training::Prompt(engine(), t->putBackPrompt);
+  } else if (InHands == kNone) {  // take
+    if (t->take && !(this->*t->take)()) return;
+    ShowInHand(*t, true);
+    if (t->rack) SetShown(this->*t->rack, false);
+    if (t->jumpOnTake) SetJumpForce(kJumpForce);
+    InHands = t->hand;
+    Training::Prompt(engine(), t->takePrompt);
   }
-  if (ThisRay == kGrabli) {
-    if (InHands == kGrabli) {
-      SetShown(Grabli, false);
-      SetShown(GrabliTable, true);
-      SetJumpForce(kJumpForce);
-      InHands = kNone;
-      OpenPrompt(6);
-    } else if (InHands == kNone) {
-      SetShown(Grabli, true);
-      SetShown(GrabliTable, false);
-      InHands = kGrabli;
-      OpenPrompt(5);
-    }
-    return;
-  }
-  if (ThisRay == kShovel) {
-    if (InHands == kShovel) {
-      SetShown(ButLopata, false);
-      SetShown(Lopata, false);
-      SetShown(LopataTable, true);
-      SetJumpForce(kJumpForce);
-      InHands = kNone;
-    } else if (InHands == kNone) {
-      SetShown(ButLopata, true);
-      SetShown(Lopata, true);
-      SetShown(LopataTable, false);
-      InHands = kShovel;
-    }
-    return;
-  }
-  if (ThisRay == kLeika) {
-    if (InHands == kLeika) {
-      SetShown(LeikaWaterFull, false);
-      SetShown(ButtonLeika, false);
-      SetShown(Leika, false);
-      SetShown(LeikaTable, true);
-      SetJumpForce(kJumpForce);
-      InHands = kNone;
-    } else if (InHands == kNone) {
-      SetShown(LeikaWaterFull, true);
-      SetShown(ButtonLeika, true);
-      SetShown(Leika, true);
-      SetShown(LeikaTable, false);
-      InHands = kLeika;
-    }
-    return;
-  }
-  if (ThisRay == kMeshok && InHands == kNone) {
-    // Only a loose bag may be picked up: the last ray may have moved on to
-    // something else (a swing, a rack) since the take button was shown, and
-    // that must never be removed in the bag's place.
-    Collider* c = hitCollider_.get();
-    SceneObject* bag = c ? &c->object() : nullptr;
-    if (!bag || !bag->CompareTag(kMeshok) || bag->removalPending()) return;
-    SetShown(Meshok, true);
-    engine().Destroy(bag);
-    hitObject_.reset();
-    hitCollider_.reset();
-    SetShown(ButOtpus, true);
-    InHands = kMeshok;
-    OpenPrompt(7);
-    return;
-  }
-  if (ThisRay == kKosilka && InHands == kNone) {
-    MountMower();
-    SetShown(ButOtpus, true);
-    InHands = kKosilka;
-    OpenPrompt(3);
-  }
+}
+
+// Only a loose bag may be picked up: the last ray may have moved on to
+// something else (a swing, a rack) since the take button was shown, and
+// that must never be removed in the bag's place.
+bool ControllItems::TakeLooseBag() {
+  Collider* c = hitCollider_.get();
+  SceneObject* bag = c ? &c->object() : nullptr;
+  if (!bag || !bag->CompareTag(kMeshok) || bag->removalPending()) return false;
+  engine().Destroy(bag);
+  hitObject_.reset();
+  hitCollider_.reset();
+  return true;
+}
+
+bool ControllItems::TakeMower() {
+  MountMower();
+  return true;
 }
 
 void ControllItems::MountMower() {
@@ -516,7 +581,7 @@ void ControllItems::ButtonOtpustit() {
     SetJumpForce(kJumpForce);
     InHands = kNone;
     SetShown(ButOtpus, false);
-    OpenPrompt(8);
+    Training::Prompt(engine(), 8);
     Log::Write("手上有Meshok");
   }
   if (InHands == kKosilka) {
@@ -525,7 +590,7 @@ void ControllItems::ButtonOtpustit() {
     if (auto* box = BoxColliderKosilka.get()) box->SetEnabled(true);
     InHands = kNone;
     SetShown(ButOtpus, false);
-    OpenPrompt(4);
+    Training::Prompt(engine(), 4);
     Log::Write("手上有Kosilka");
   }
 }
@@ -538,7 +603,7 @@ void ControllItems::OnButMus() {
   SetShown(ButOtpus, false);
   SetJumpForce(kJumpForce);
   InHands = kNone;
-  OpenPrompt(8);
+  Training::Prompt(engine(), 8);
 }
 
 void ControllItems::OnButRes() {
@@ -623,7 +688,7 @@ void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayCo
   // The cell takes no second flower.
   if (auto* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);
   if (!stored::Get(engine().store(), keys::Tut)) {
-    OpenPrompt(13);
+    Training::Prompt(engine(), 13);
     stored::Set(engine().store(), keys::Tut, true);
   }
 }
@@ -647,18 +712,6 @@ void ControllItems::OnTriggerExit(const TriggerContact& contact) {
 }
 
 // --- Helpers --------------------------------------------------------------------------
-
-void ControllItems::OpenPrompt(int num) {
-  if (stored::Get(engine().store(), keys::Tut)) return;
-  SceneObject* player = engine().Find("Player");
-  Training* training = player ? player->GetComponent<Training>() : nullptr;
-  if (!training) {
-    Log::Write("tutorial prompt " + std::to_string(num) +
-               " not shown: no Training on an object named \"Player\"");
-    return;
-  }
-  training->OpenTutor(num);
-}
 
 void ControllItems::CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,
                                const std::string& op) {

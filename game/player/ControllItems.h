@@ -105,6 +105,12 @@ class ControllItems : public Component {
   // for the other racks and loose items, "" for anything else.
   static std::string HandForTag(const std::string& tag);
 
+  // What can be held: one row per tool or loose item (see ControllItems.cpp).
+  struct Tool;
+  static const std::vector<Tool>& Tools();
+  static const Tool* ToolForTag(const std::string& tag);   // null: nothing to take
+  static const Tool* ToolInHand(const std::string& hand);  // null: empty hands
+
   void Start() override;
   void Update() override;
   void OnTriggerEnter(const TriggerContact& contact) override;
@@ -115,8 +121,13 @@ class ControllItems : public Component {
   void UpdatePrompts();
   void PromptsRested(const std::string& tag);
   void PromptsTired(const std::string& tag);
+  void PromptSwing();
+  void PromptTruck();
   void CompleteCut();
   void ApplyStartHand();
+  void ShowInHand(const Tool& tool, bool shown);
+  bool TakeLooseBag();
+  bool TakeMower();
   void MountMower();
   bool AnyPreviewShown(bool withBarrel) const;
   void SetJumpForce(float f);
@@ -124,7 +135,6 @@ class ControllItems : public Component {
                   const Handle<SceneObject>& prefab, const char* what);
   void PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
                    const Handle<SceneObject>& prefab, const char* what);
-  void OpenPrompt(int num);
   // Calls a registered operation of a component that may not be there; logs
   // one line naming what was missing instead.
   void CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,

@@ -182,7 +182,7 @@ void HudFeedback::UpdateTruck() {
   const int left =
       std::max(0, static_cast<int>(std::ceil(Musorovoz::kWaitSeconds - truck->waited())));
   t->text = "Garbage truck at the gate: " + std::to_string(left) + " s";
-  if (bag) t->text += "\nStand just outside the gate and aim at its open back";
+  if (bag) t->text += "\nStand just outside the gate, aim at its open back and press F";
 }
 
 void HudFeedback::UpdateTakeLabel() {

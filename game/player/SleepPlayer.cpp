@@ -254,15 +254,7 @@ void SleepPlayer::SetNumLevel(int num) {
     SetText(info->TextNum, badge);
     SetShown(info->ImagePush, true);
   }
-  if (prompt < 0 || stored::Get(engine().store(), keys::Tut)) return;
-  SceneObject* player = engine().Find("Player");
-  Training* training = player ? player->GetComponent<Training>() : nullptr;
-  if (!training) {
-    Log::Write("tutorial prompt " + std::to_string(prompt) +
-               " not shown: no Training on an object named \"Player\"");
-    return;
-  }
-  training->OpenTutor(prompt);
+  Training::Prompt(engine(), prompt);
 }
 
 void SleepPlayer::AddSleep(float f) {

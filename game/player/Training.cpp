@@ -48,6 +48,18 @@ void Training::OpenTutor(int num) {
   stored::Set(store, key, true);
 }
 
+void Training::Prompt(Engine& engine, int page) {
+  if (page < 0 || stored::Get(engine.store(), keys::Tut)) return;
+  SceneObject* player = engine.Find("Player");
+  Training* training = player ? player->GetComponent<Training>() : nullptr;
+  if (!training) {
+    Log::Write("tutorial prompt " + std::to_string(page) +
+               " not shown: no Training on an object named \"Player\"");
+    return;
+  }
+  training->OpenTutor(page);
+}
+
 void Training::CloseTutor() {
   SceneObject* bagPage =
       static_cast<int>(Tutors.size()) > kPageBagAway ? Tutors[kPageBagAway].get() : nullptr;

@@ -23,6 +23,11 @@ class Training : public Component {
   // Hides every page and the panel; closing on page 8 opens page 9 at once.
   void CloseTutor();
 
+  // How gameplay opens a page: on the Training of the object named "Player",
+  // unless the tutorial is over ("tut") or `page` is -1 (none). A missing
+  // Training logs a line naming the page.
+  static void Prompt(Engine& engine, int page);
+
   void Start() override;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/scenefile/SceneFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -9,14 +10,27 @@
 namespace yw {
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error) {
+  // A folder, a device or a FIFO would read as nothing, for ever or never.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    error = path + ": not a regular file";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be read";
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  out.clear();
+  char chunk[1 << 16];
+  while (out.size() <= kMaxTextFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    out.append(chunk, static_cast<size_t>(in.gcount()));
+  if (out.size() > kMaxTextFileBytes) {
+    out.clear();
+    error = path + ": larger than " + std::to_string(kMaxTextFileBytes >> 20) + " MiB";
+    return false;
+  }
   return true;
 }
 

@@ -55,7 +55,10 @@ class SceneFileLoader : public SceneLoader {
 // parser sees it. Returns false with a message (including the line) on error.
 bool ParseJsonText(const std::string& text, Json& out, std::string& error);
 
-// Reads a whole file; false with a message when it cannot be read.
+constexpr size_t kMaxTextFileBytes = 64u << 20;  // the largest scene or template file
+
+// Reads a whole regular file of at most kMaxTextFileBytes; false with a
+// message when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out, std::string& error);
 
 }  // namespace yw

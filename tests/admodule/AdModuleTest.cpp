@@ -11,7 +11,7 @@
 #include "admodule/AdEmpty.h"
 #include "admodule/AdModuleManager.h"
 #include "admodule/ChestPanel.h"
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/host/UrlOpener.h"
 #include "platform/store/SettingsStore.h"

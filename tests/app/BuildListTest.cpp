@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 
 namespace yw {

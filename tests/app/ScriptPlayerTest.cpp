@@ -70,6 +70,43 @@ class ScriptPlayerTest : public ::testing::Test {
   std::string loadError;
 };
 
+// One tokenizer gives the words, the comment and the rest of the line, so a
+// value's quotes, spaces and '#' mean the same to all three.
+TEST(ScriptLines, WordsCommentsAndTheRestOfALineComeFromOneTokenizer) {
+  struct Case {
+    const char* raw;
+    std::vector<std::string> words;
+    const char* restFrom3;
+  } cases[] = {
+      {"set Label Text.text hello world  # a comment",
+       {"set", "Label", "Text.text", "hello", "world"},
+       "hello world"},
+      {"set Label Text.text \"a \\\" # b\"",
+       {"set", "Label", "Text.text", "\"a \\\" # b\""},
+       "\"a \\\" # b\""},
+      {"set P T.f {\"k\": \"v # w\"}",
+       {"set", "P", "T.f", "{\"k\":", "\"v # w\"}"},
+       "{\"k\": \"v # w\"}"},
+      {"  # the whole line", {}, ""},
+      {"#Tag first is a comment", {}, ""},
+      {"goto #Musor 2\r", {"goto", "#Musor", "2"}, ""},
+      {"expect Label Text.text == \"x\"# not a comment",
+       {"expect", "Label", "Text.text", "==", "\"x\"#", "not", "a", "comment"},
+       "== \"x\"# not a comment"},
+  };
+  for (const Case& c : cases) {
+    ScriptLine l;
+    std::string error;
+    ASSERT_TRUE(TokenizeLine(c.raw, l, error)) << c.raw << ": " << error;
+    EXPECT_EQ(l.words, c.words) << c.raw;
+    EXPECT_EQ(l.Rest(3), c.restFrom3) << c.raw;
+  }
+  ScriptLine l;
+  std::string error;
+  EXPECT_FALSE(TokenizeLine("set Label Text.text \"open # not closed", l, error));
+  EXPECT_EQ(error, "a quote is not closed");
+}
+
 TEST_F(ScriptPlayerTest, BadLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
   const char* bad[] = {"frobnicate", "wait soon", "expect Label Text.text", "set Label Nope.x 1",
                        "expect Label Text.colour == 1", "call Spinner AnimationPlayer.Fly",

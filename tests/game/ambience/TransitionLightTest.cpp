@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "game/StoredKeys.h"
 #include "game/ambience/DisableTime.h"
 #include "platform/core/Engine.h"

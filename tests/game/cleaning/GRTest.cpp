@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
 #include "game/cleaning/ResacTrigger.h"
 #include "tests/game/cleaning/CleaningFixture.h"

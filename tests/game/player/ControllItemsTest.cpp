@@ -212,7 +212,7 @@ class ControllItemsTest : public ::testing::Test {
   ControllItems* c;
 };
 
-TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
+TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRackAndNoOther) {
   struct Case {
     SceneObject* ControllItemsTest::*rack;
     const char* hand;
@@ -252,7 +252,9 @@ TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
        -1},
   };
   StartEmptyHanded();
-  for (const Case& k : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    const Case& other = cases[(i + 1) % std::size(cases)];
     SCOPED_TRACE(k.hand);
     Aim(this->*k.rack);
     EXPECT_TRUE(Shown(c->ButVzat));
@@ -271,6 +273,16 @@ TEST_F(ControllItemsTest, EachToolIsTakenAndPutBackAtItsOwnRack) {
     Frame();
     EXPECT_EQ(fpc->jumpForce, std::string(k.hand) == "Grabli" ? 0.0f : 5.0f);
 
+    // Another tool's rack: the hint says the hands are busy, F does nothing.
+    Aim(this->*other.rack);
+    EXPECT_TRUE(Shown(c->TextZan));
+    Frame({"F"});
+    EXPECT_EQ(c->InHands, k.hand);
+    EXPECT_TRUE(Shown(c->*k.inHand));
+    EXPECT_TRUE(Shown(c->*other.onRack));
+    EXPECT_FALSE(Shown(c->*other.inHand));
+
+    Aim(this->*k.rack);
     Frame({"F"});
     EXPECT_EQ(c->InHands, "None");
     EXPECT_FALSE(Shown(c->*k.inHand));
@@ -301,10 +313,12 @@ TEST_F(ControllItemsTest, FreshGameScissorsGoBackOnTheTableAndPrompt2OpensOnce) 
   EXPECT_FALSE(training->Tutors[2]->activeSelf());
 }
 
-TEST_F(ControllItemsTest, BusyHandsShowTextZanAndTakeDoesNothing) {
+// One prompt at a time: busy hands show only "hands full", no take button.
+TEST_F(ControllItemsTest, BusyHandsShowOnlyTextZanAndTakeDoesNothing) {
   Aim(rakeRack);  // the scissors are in hand
   EXPECT_TRUE(Shown(c->TextZan));
-  EXPECT_TRUE(Shown(c->ButVzat));
+  EXPECT_FALSE(Shown(c->TextTake));
+  EXPECT_FALSE(Shown(c->ButVzat));
   Frame({"F"});
   EXPECT_EQ(c->InHands, "Noznici");
   EXPECT_TRUE(Shown(c->GrabliTable));
@@ -328,7 +342,7 @@ TEST_F(ControllItemsTest, TiredPlayerCanOnlyPutTheRakeOrScissorsBack) {
       {&ControllItemsTest::rakeRack, "None", true, false},
       {&ControllItemsTest::rakeRack, "Grabli", false, true},
       {&ControllItemsTest::shovelRack, "None", false, false},
-      {&ControllItemsTest::swing, "None", false, false},
+      {&ControllItemsTest::swing, "None", false, true},  // riding rests: it can be boarded
   };
   Frame();
   sleep->Sleep = 70;  // exactly at the limit counts as tired
@@ -399,10 +413,11 @@ TEST_F(ControllItemsTest, TakeNeverRemovesAnythingButALooseBag) {
   Aim(looseBag);
   ASSERT_TRUE(Shown(c->ButVzat));
   sleep->Sleep = 80;
-  Aim(swing);  // tired: the swing changes no take prompt
+  Aim(swing);  // tired, the take prompt follows the ray on to the swing
   ASSERT_TRUE(Shown(c->ButVzat));
-  ASSERT_EQ(c->ThisRay, "Meshok");
+  ASSERT_EQ(c->ThisRay, "Swing");
   Frame({"F"});
+  EXPECT_TRUE(c->IsSwing);
   EXPECT_FALSE(swing->removed());
   EXPECT_FALSE(looseBag->removed());
   EXPECT_EQ(c->InHands, "None");
@@ -434,27 +449,38 @@ TEST_F(ControllItemsTest, BushCutCompletesWhenTheClipEnds) {
   EXPECT_FALSE(Shown(c->ButtonRes));
 }
 
-// Cut and take are tested one after the other, so one F can start a cut and
-// put the scissors back (the cut button stays up while tired).
-TEST_F(ControllItemsTest, OnePressOfFStartsACutAndPutsTheScissorsBack) {
+// While tired the prompts follow the ray: the cut button goes with the bush,
+// so F at the table only puts the scissors back and cuts nothing.
+TEST_F(ControllItemsTest, TiredTheCutButtonGoesWithTheBush) {
   Aim(overgrowth);
-  sleep->Sleep = 75;
-  Aim(table);
   ASSERT_TRUE(Shown(c->ButtonRes));
+  sleep->Sleep = 75;
+  Aim(overgrowth);
+  EXPECT_FALSE(Shown(c->ButtonRes));
+  EXPECT_FALSE(Shown(c->TextCutKust));
+  EXPECT_TRUE(Shown(c->TextSleep));
+  Aim(table);
+  EXPECT_FALSE(Shown(c->ButtonRes));
   ASSERT_TRUE(Shown(c->ButVzat));
   Frame({"F"});
-  EXPECT_TRUE(c->goRes());
-  EXPECT_EQ(c->InHands, "None");
-  // The scissors are back on the table, so their clip stops and the cut is
-  // done on the bush aimed at before.
-  Frame();
   EXPECT_FALSE(c->goRes());
-  EXPECT_TRUE(kust->GoResp);
-  EXPECT_EQ(sleep->Score, 1);
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_FALSE(kust->GoResp);
+  EXPECT_EQ(sleep->Score, 0);
+  // Put back while tired, the table offers nothing more: a second F keeps
+  // the scissors there.
+  EXPECT_FALSE(Shown(c->ButVzat));
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "None");
+  // Rested again, the hint goes at once.
+  sleep->Sleep = 10;
+  Frame();
+  EXPECT_FALSE(Shown(c->TextSleep));
+  EXPECT_TRUE(Shown(c->ButVzat));
 }
 
-// The cut button stays up for a tired player; aimed at the trimmed bush's
-// own body, a second cut must not pay again.
+// A cut on a bush already trimmed (a stale press of the cut button) must not
+// pay again; a tired player is not even offered the button.
 TEST_F(ControllItemsTest, ATrimmedBushIsNotCutAgainForScore) {
   bush->GetComponent<BoxCollider>()->SetEnabled(true);
   sleep->Sleep = 69;
@@ -466,8 +492,8 @@ TEST_F(ControllItemsTest, ATrimmedBushIsNotCutAgainForScore) {
   ASSERT_FLOAT_EQ(sleep->Sleep, 71);
   Frame();  // tired now, the ray on the bush's body
   ASSERT_EQ(c->hitObject(), bush);
-  ASSERT_TRUE(Shown(c->ButtonRes));
-  Frame({"F"});
+  EXPECT_FALSE(Shown(c->ButtonRes));
+  c->OnButRes();
   Frames(0.7f);
   EXPECT_FALSE(c->goRes());
   EXPECT_EQ(sleep->Score, 1);
@@ -494,13 +520,20 @@ TEST_F(ControllItemsTest, ThrowInButtonOnlyWhileTheTruckIsInView) {
   Frame();
   ASSERT_EQ(c->hitObject(), wall);
   EXPECT_FALSE(Shown(c->ButMus));
-  // Tired at the truck, the button keeps its state.
+  // Tired at the truck the bag still goes in (it is nothing new taken), and
+  // the take button is never up beside it, so F throws the bag in.
   truckBox->SetEnabled(true);
   Frame();
   ASSERT_TRUE(Shown(c->ButMus));
   sleep->Sleep = 80;
   Frame();
   EXPECT_TRUE(Shown(c->ButMus));
+  EXPECT_FALSE(Shown(c->ButVzat));
+  Frame({"F"});
+  EXPECT_EQ(c->InHands, "None");
+  EXPECT_EQ(sleep->Score, 2);
+  Frame();
+  EXPECT_FALSE(Shown(c->ButMus));
 }
 
 // Riding one swing and looking at another: getting off leaves the ridden one.

@@ -1,6 +1,7 @@
 #include "platform/scenefile/SceneFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,15 @@ TEST_F(SceneFileTest, TemplatesThatMultiplyAreRefusedAtTheObjectBoundNamingTheTe
   // Below the bound the same templates load.
   EXPECT_EQ(Load(R"({"objects":[{"template":"L6"}]})"), "");
   EXPECT_EQ(engine.objectCount(), 1u + 8 + 64 + 512);
+}
+
+TEST_F(SceneFileTest, AFolderOrFifoWhereAFileShouldBeIsRefusedWithoutWaiting) {
+  std::filesystem::create_directories(dir / "templates/Dir.json");
+  ASSERT_EQ(mkfifo((dir / "templates/Pipe.json").c_str(), 0600), 0);
+  for (const char* name : {"Dir", "Pipe"}) {
+    const std::string err = Load(std::string(R"({"objects":[{"template":")") + name + "\"}]}");
+    EXPECT_NE(err.find(std::string(name) + ".json: not a regular file"), std::string::npos) << err;
+  }
 }
 
 TEST_F(SceneFileTest, TemplateFileNumberPastTheDoubleRangeNamesTheTemplate) {

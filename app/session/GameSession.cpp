@@ -1,4 +1,4 @@
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 
 #include <algorithm>
 #include <filesystem>
