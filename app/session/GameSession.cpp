@@ -79,6 +79,13 @@ void GameSession::Build() {
   navigation_ = std::make_unique<NavigationWorld>(*engine_, options_.assetsDir + "/navmesh");
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
   SetAdRunFacts({options_.editor});
+  // Every sound a scene names is decoded as it loads (on the loading worker
+  // for a background load), never at its first play.
+  loader_->SetSoundPreload(engine_->registry().SoundFields(),
+                           [clips = std::weak_ptr<AudioClipLibrary>(audio_->sharedClips())](
+                               const std::vector<std::string>& names) {
+                             if (auto c = clips.lock()) c->Preload(names);
+                           });
   host_ = std::make_unique<DesktopHost>(options_.host);
   AttachHost(*engine_, *host_);
   SettingsStore* store = store_.get();

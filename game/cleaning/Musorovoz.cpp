@@ -21,9 +21,9 @@ void Musorovoz::Register(TypeRegistry& r) {
       .Field("ClipStart", &Musorovoz::ClipStart)
       .Field("ClipEnd", &Musorovoz::ClipEnd)
       .Field("audioSource", &Musorovoz::audioSource)
-      .Field("ClipStartSound", &Musorovoz::ClipStartSound)
-      .Field("ClipFap", &Musorovoz::ClipFap)
-      .Field("clipEndSound", &Musorovoz::clipEndSound)
+      .Field("ClipStartSound", &Musorovoz::ClipStartSound, Sound)
+      .Field("ClipFap", &Musorovoz::ClipFap, Sound)
+      .Field("clipEndSound", &Musorovoz::clipEndSound, Sound)
       .Field("setVarOrvelSky", &Musorovoz::setVarOrvelSky, Required)
       .Validate([](const Musorovoz& m) -> std::string {
         if (m.ModeCar < Away || m.ModeCar > Waiting) return "ModeCar: must be 0, 1 or 2";

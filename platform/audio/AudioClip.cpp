@@ -1,11 +1,14 @@
 #include "platform/audio/AudioClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <numeric>
+#include <thread>
 
 #include "platform/core/Log.h"
 
@@ -66,7 +69,7 @@ constexpr double kZeroCrossings = 12;
 }  // namespace
 
 std::vector<float> Resample(const std::vector<float>& in, int channels, int fromRate, int toRate) {
-  if (fromRate == toRate || in.empty() || channels <= 0) return in;
+  if (fromRate == toRate || in.empty() || channels <= 0 || fromRate <= 0 || toRate <= 0) return in;
   const size_t inFrames = in.size() / channels;
   const size_t outFrames =
       static_cast<size_t>(std::llround(static_cast<double>(inFrames) * toRate / fromRate));
@@ -82,9 +85,78 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
         0.42 + 0.5 * std::cos(std::numbers::pi * u) + 0.08 * std::cos(2 * std::numbers::pi * u);
     table[i] = sinc * window;
   }
+  // The kernel's weight for an input sample `distance` input samples away.
+  auto weight = [&](double distance) {
+    const double pos = std::abs(distance) / halfWidth * kKernelTable;
+    const int i = static_cast<int>(pos);
+    if (i >= kKernelTable) return 0.0;
+    const double f = pos - i;
+    return table[i] + (table[i + 1] - table[i]) * f;
+  };
   std::vector<float> out(outFrames * channels);
-  const double step = static_cast<double>(fromRate) / toRate;
   const long last = static_cast<long>(inFrames) - 1;
+  const long taps = static_cast<long>(std::floor(2 * halfWidth)) + 1;
+  // Output frame j sits at input position j * from / to. With the rates'
+  // ratio reduced to M / L, its fraction repeats every L frames: the weights
+  // of each of those L phases are worked out once (normalised, as each output
+  // is a weighted mean), and every output is then a plain dot product.
+  const int g = std::gcd(fromRate, toRate);
+  const long L = toRate / g, M = fromRate / g;
+  constexpr long kMaxPhases = 8192;
+  if (L <= kMaxPhases) {
+    std::vector<float> weights(static_cast<size_t>(L * taps), 0.0f);
+    std::vector<long> firstTap(static_cast<size_t>(L));
+    for (long p = 0; p < L; ++p) {
+      const double frac = static_cast<double>(p) / L;
+      const long k0 = static_cast<long>(std::floor(frac - halfWidth)) + 1;
+      firstTap[p] = k0;
+      double sum = 0;
+      std::vector<double> w(static_cast<size_t>(taps), 0.0);
+      for (long t = 0; t < taps; ++t) {
+        if (k0 + t > static_cast<long>(std::floor(frac + halfWidth))) break;
+        w[t] = weight(frac - static_cast<double>(k0 + t));
+        sum += w[t];
+      }
+      for (long t = 0; t < taps; ++t)
+        weights[p * taps + t] = static_cast<float>(sum != 0 ? w[t] / sum : 0);
+    }
+    for (size_t j = 0; j < outFrames; ++j) {
+      const long whole = static_cast<long>((static_cast<long long>(j) * M) / L);
+      const long p = static_cast<long>((static_cast<long long>(j) * M) % L);
+      const float* w = &weights[p * taps];
+      const long k0 = whole + firstTap[p];
+      if (channels == 1 && k0 >= 0 && k0 + taps - 1 <= last) {
+        // Mono, away from the ends: four running sums the compiler can keep apart.
+        const float* src = &in[static_cast<size_t>(k0)];
+        float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
+        long t = 0;
+        for (; t + 4 <= taps; t += 4) {
+          a0 += w[t] * src[t];
+          a1 += w[t + 1] * src[t + 1];
+          a2 += w[t + 2] * src[t + 2];
+          a3 += w[t + 3] * src[t + 3];
+        }
+        for (; t < taps; ++t) a0 += w[t] * src[t];
+        out[j] = (a0 + a1) + (a2 + a3);
+        continue;
+      }
+      for (int c = 0; c < channels; ++c) {
+        float acc = 0;
+        if (k0 >= 0 && k0 + taps - 1 <= last) {
+          const float* src = &in[static_cast<size_t>(k0) * channels + c];
+          for (long t = 0; t < taps; ++t) acc += w[t] * src[t * channels];
+        } else {
+          // Past either end the edge sample is held.
+          for (long t = 0; t < taps; ++t)
+            acc += w[t] * in[static_cast<size_t>(std::clamp(k0 + t, 0L, last)) * channels + c];
+        }
+        out[j * channels + c] = acc;
+      }
+    }
+    return out;
+  }
+  // Rates with no short common period: each output's weights worked out as it goes.
+  const double step = static_cast<double>(fromRate) / toRate;
   for (size_t j = 0; j < outFrames; ++j) {
     const double x = j * step;
     const long k0 = static_cast<long>(std::floor(x - halfWidth)) + 1;
@@ -92,12 +164,7 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
     double acc[2] = {0, 0};
     double weights = 0;
     for (long k = k0; k <= k1; ++k) {
-      const double pos = std::abs(x - k) / halfWidth * kKernelTable;
-      const int i = static_cast<int>(pos);
-      if (i >= kKernelTable) continue;
-      const double f = pos - i;
-      const double w = table[i] + (table[i + 1] - table[i]) * f;
-      // Past either end the edge sample is held.
+      const double w = weight(x - static_cast<double>(k));
       const size_t src = static_cast<size_t>(std::clamp(k, 0L, last)) * channels;
       for (int c = 0; c < channels; ++c) acc[c] += w * in[src + c];
       weights += w;
@@ -194,8 +261,15 @@ std::shared_ptr<const AudioClip> LoadWavFile(const std::string& path, std::strin
     error = "file not found";
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) {
+  std::vector<uint8_t> bytes;
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    f.read(reinterpret_cast<char*>(bytes.data()), size);
+  }
+  if (f.bad() || size < 0 || f.gcount() != std::max<std::streamoff>(size, 0)) {
     error = "read error";
     return nullptr;
   }
@@ -204,14 +278,93 @@ std::shared_ptr<const AudioClip> LoadWavFile(const std::string& path, std::strin
                    slash == std::string::npos ? path : path.substr(slash + 1), error);
 }
 
-std::shared_ptr<const AudioClip> AudioClipLibrary::Get(const std::string& fileName) {
-  if (auto it = clips_.find(fileName); it != clips_.end()) return it->second;
+AudioClipLibrary::~AudioClipLibrary() {
+  std::vector<std::future<void>> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers) w.wait();
+}
+
+void AudioClipLibrary::Load(const std::string& fileName) {
   std::string error;
   const std::string path = dir_.empty() ? fileName : dir_ + "/" + fileName;
   auto clip = LoadWavFile(path, error);
-  if (!clip) Log::Error("audio: cannot load sound \"" + path + "\": " + error);
-  clips_[fileName] = clip;
-  return clip;
+  {
+    std::lock_guard lock(mutex_);
+    Entry& e = clips_[fileName];
+    e.clip = std::move(clip);
+    e.state = e.clip ? State::Ready : State::Failed;
+    e.error = std::move(error);
+  }
+  loaded_.notify_all();
+}
+
+void AudioClipLibrary::Preload(const std::vector<std::string>& names) {
+  std::vector<std::string> mine, theirs;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::string& n : names) {
+      auto [it, fresh] = clips_.try_emplace(n);
+      if (fresh)
+        mine.push_back(n);
+      else if (it->second.state == State::Loading)
+        theirs.push_back(n);
+    }
+  }
+  // A few at a time: this thread takes one share, helpers the rest.
+  const size_t helpers =
+      std::min<size_t>(mine.size() > 1 ? mine.size() - 1 : 0,
+                       std::max(1u, std::min(3u, std::thread::hardware_concurrency())));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < mine.size(); i = next++) Load(mine[i]);
+  };
+  std::vector<std::future<void>> help;
+  for (size_t i = 0; i < helpers; ++i) help.push_back(std::async(std::launch::async, work));
+  work();
+  for (auto& h : help) h.wait();
+  std::unique_lock lock(mutex_);
+  for (const std::string& n : theirs)
+    loaded_.wait(lock, [&] { return clips_[n].state != State::Loading; });
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::Answer(const std::string& fileName, Entry& e,
+                                                          State& state) {
+  state = e.state;
+  if (e.state == State::Failed && !e.logged) {
+    e.logged = true;
+    Log::Error("audio: cannot load sound \"" + (dir_.empty() ? fileName : dir_ + "/" + fileName) +
+               "\": " + e.error);
+  }
+  return e.state == State::Ready ? e.clip : nullptr;
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::Find(const std::string& fileName, State& state) {
+  std::lock_guard lock(mutex_);
+  auto [it, fresh] = clips_.try_emplace(fileName);
+  if (!fresh) return Answer(fileName, it->second, state);
+  // Never preloaded: a worker decodes it; finished workers are let go.
+  std::erase_if(workers_, [](std::future<void>& w) {
+    return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  workers_.push_back(std::async(std::launch::async, [this, fileName] { Load(fileName); }));
+  state = State::Loading;
+  return nullptr;
+}
+
+std::shared_ptr<const AudioClip> AudioClipLibrary::Get(const std::string& fileName) {
+  Preload({fileName});
+  State state;
+  std::lock_guard lock(mutex_);
+  return Answer(fileName, clips_[fileName], state);
+}
+
+void AudioClipLibrary::Clear() {
+  std::unique_lock lock(mutex_);
+  // Clips still loading finish into the map; keep their entries.
+  std::erase_if(clips_, [](const auto& kv) { return kv.second.state != State::Loading; });
 }
 
 }  // namespace yw

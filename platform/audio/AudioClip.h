@@ -2,8 +2,11 @@
 // Sound clips: PCM float samples at the mixer's rate, read from WAV files.
 // Supported files: RIFF/WAVE with 16-bit integer PCM or 32-bit float samples,
 // mono or stereo, at any sample rate (resampled to 48000 Hz on load).
+#include <condition_variable>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,19 +32,49 @@ std::shared_ptr<const AudioClip> LoadWavFile(const std::string& path, std::strin
 // Band-limited resampling of interleaved samples between two rates.
 std::vector<float> Resample(const std::vector<float>& in, int channels, int fromRate, int toRate);
 
-// Clips by file name under one folder, each read once. A file that cannot be
-// read logs one line naming it and is not tried again.
+// Clips by file name under one folder, each read once. Safe to use from any
+// thread. Decoding a clip takes a while, so:
+//   - Preload decodes a list of clips (several at once) before they are
+//     needed: the scene loader calls it with every sound a scene names, on
+//     the thread that prepares the scene (a worker for a background load);
+//   - Find never decodes on the calling thread: a clip nobody preloaded
+//     starts loading on a worker, and Find says it is still loading.
+// A file that cannot be read is not tried again; the first Find or Get of it
+// logs one line naming it (logging stays on the thread that plays).
 class AudioClipLibrary {
  public:
   explicit AudioClipLibrary(std::string dir) : dir_(std::move(dir)) {}
+  ~AudioClipLibrary();  // waits for clips still loading
+  AudioClipLibrary(const AudioClipLibrary&) = delete;
+  AudioClipLibrary& operator=(const AudioClipLibrary&) = delete;
+
   const std::string& dir() const { return dir_; }
-  // The clip, or null (after logging why) when the file is missing or broken.
+  enum class State { Ready, Loading, Failed };
+  // Decodes every clip of `names` not read yet and returns once all of them
+  // (those others are loading too) are ready or failed.
+  void Preload(const std::vector<std::string>& names);
+  // The clip when it is ready; null while it loads (state Loading) or when
+  // it cannot be read (Failed).
+  std::shared_ptr<const AudioClip> Find(const std::string& fileName, State& state);
+  // The clip, decoded now if need be, or null (after logging why).
   std::shared_ptr<const AudioClip> Get(const std::string& fileName);
-  void Clear() { clips_.clear(); }
+  void Clear();
 
  private:
+  struct Entry {
+    State state = State::Loading;
+    std::shared_ptr<const AudioClip> clip;
+    std::string error;    // why it failed
+    bool logged = false;  // the failure has been logged
+  };
+  void Load(const std::string& fileName);
+  std::shared_ptr<const AudioClip> Answer(const std::string& fileName, Entry& e, State& state);
+
   std::string dir_;
-  std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+  std::mutex mutex_;
+  std::condition_variable loaded_;
+  std::unordered_map<std::string, Entry> clips_;
+  std::vector<std::future<void>> workers_;  // clips asked for before any preload
 };
 
 }  // namespace yw

@@ -64,7 +64,9 @@ void AudioMixer::History::Read(float* out, int n, int channel) const {
 }
 
 AudioMixer::AudioMixer(Engine& engine, std::string soundsDir)
-    : engine_(engine), clips_(std::move(soundsDir)), alive_(std::make_shared<AudioMixer*>(this)) {
+    : engine_(engine),
+      clips_(std::make_shared<AudioClipLibrary>(std::move(soundsDir))),
+      alive_(std::make_shared<AudioMixer*>(this)) {
   engine_.SetService<AudioMixer>(this);
   std::weak_ptr<AudioMixer*> alive = alive_;
   engine_.AddFrameEndListener([alive] {
@@ -141,7 +143,11 @@ void AudioMixer::MixLocked(float* out, int frames) {
   std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
   for (auto& [source, vp] : voices_) {
     Voice& v = *vp;
-    if (v.paused || v.finished || !v.clip) continue;
+    if (v.paused || v.finished) continue;
+    if (!v.clip) {  // still loading: silent, but time goes by
+      v.position += static_cast<double>(v.pitch) * frames;
+      continue;
+    }
     const AudioClip& clip = *v.clip;
     const size_t n = clip.frames();
     const int ch = clip.channels;
@@ -219,6 +225,10 @@ void AudioMixer::Sync() {
   for (auto it = voices_.begin(); it != voices_.end();) {
     const AudioSource& s = *it->first;
     Voice& v = *it->second;
+    if (!v.finished && !v.clip && s.clip == v.clipName && !Arrived(v)) {
+      it = voices_.erase(it);  // the clip could not be read
+      continue;
+    }
     if (v.finished || s.clip != v.clipName) {
       it = voices_.erase(it);
       continue;
@@ -228,16 +238,37 @@ void AudioMixer::Sync() {
   }
 }
 
+bool AudioMixer::Arrived(Voice& v) {
+  AudioClipLibrary::State state;
+  v.clip = clips_->Find(v.clipName, state);
+  if (!v.clip) return state == AudioClipLibrary::State::Loading;
+  // Caught up: it sounds from where its time has got to.
+  const auto n = static_cast<double>(v.clip->frames());
+  if (v.position >= n) {
+    if (v.loop && n > 0) {
+      v.position = std::fmod(v.position, n);
+    } else {
+      v.finished = true;
+      v.position = 0;
+    }
+  }
+  return true;
+}
+
 bool AudioMixer::Start(AudioSource& source) {
   if (source.clip.empty()) {
     Log::Write("audio: the AudioSource on \"" + source.object().Path() + "\" has no clip to play");
     return false;
   }
-  auto clip = clips_.Get(source.clip);
-  if (!clip) {
+  AudioClipLibrary::State state;
+  auto clip = clips_->Find(source.clip, state);
+  if (state == AudioClipLibrary::State::Failed) {
     Stop(source);
     return false;
   }
+  if (!clip)
+    Log::Write("audio: \"" + source.clip + "\" on \"" + source.object().Path() +
+               "\" is still loading; it starts silent and catches up");
   const AudioListener* listener = source.spatial ? CurrentListener() : nullptr;
   auto voice = std::make_unique<Voice>();
   voice->clip = std::move(clip);

@@ -70,12 +70,16 @@ class AudioMixer {
   void GetOutputData(float* samples, int n) const;
   void GetOutputData(float* samples, int n, int channel) const;
 
-  AudioClipLibrary& clips() { return clips_; }
+  AudioClipLibrary& clips() { return *clips_; }
+  // The same library, for preloading from another thread (the scene loader).
+  std::shared_ptr<AudioClipLibrary> sharedClips() const { return clips_; }
   // Number of sources playing (not paused) right now.
   int playingCount() const;
 
   // --- Used by AudioSource and AudioListener --------------------------------
-  // False (with a log line) when the source's clip cannot be loaded.
+  // False (with a log line) when the source's clip cannot be loaded. A clip
+  // still loading plays silent, its position moving on, until it is ready
+  // (checked at every frame end): it then sounds from where it has got to.
   bool Start(AudioSource& source);
   void Stop(const AudioSource& source);
   void SetPaused(const AudioSource& source, bool paused);
@@ -94,11 +98,13 @@ class AudioMixer {
     void Read(float* out, int n, int channel) const;
   };
   void SyncVoice(Voice& v, const AudioSource& s, const AudioListener* listener) const;
+  // Attaches a loading voice's clip once ready; false when it cannot be read.
+  bool Arrived(Voice& v);
   AudioListener* CurrentListener();
   void MixLocked(float* out, int frames);
 
   Engine& engine_;
-  AudioClipLibrary clips_;
+  std::shared_ptr<AudioClipLibrary> clips_;
   std::shared_ptr<AudioMixer*> alive_;  // read by the frame-end listener
   mutable std::mutex mutex_;            // guards everything below
   float master_ = 1;

@@ -15,7 +15,7 @@ void AudioSource::Register(TypeRegistry& r) {
                  "\" is read-only; use Play, Stop, Pause or UnPause");
   };
   r.Add<AudioSource>()
-      .Field("clip", &AudioSource::clip)
+      .Field("clip", &AudioSource::clip, Sound)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
       .Field("loop", &AudioSource::loop)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace yw {
@@ -40,6 +41,90 @@ struct PreparedSceneFile : PreparedScene {
   std::string name;
   std::string file;
   Json doc;
+  // Template files read while preparing (the ones that parsed), by name.
+  std::map<std::string, std::unique_ptr<Json>> templates;
+};
+
+bool GoodTemplateName(const std::string& name) {
+  return !name.empty() && name.find("..") == std::string::npos &&
+         name.find('/') == std::string::npos;
+}
+
+// Walks a prepared scene for the sound files it names: the Sound fields of
+// its components, in its objects, its inline templates and the template
+// files they use (read here, once each, and kept for the build). What does
+// not parse is left for the build to report.
+class SoundScan {
+ public:
+  SoundScan(const std::string& assets, const SceneFileLoader::SoundFieldMap& fields,
+            PreparedSceneFile& scene)
+      : assets_(assets), fields_(fields), scene_(scene) {}
+
+  std::vector<std::string> Run() {
+    const Json& doc = scene_.doc;
+    if (!doc.is_object()) return {};
+    if (auto t = doc.find("templates"); t != doc.end() && t->is_object())
+      for (auto& [name, def] : t->items()) {
+        inline_[name] = &def;
+        Object(def, 0);
+      }
+    if (auto o = doc.find("objects"); o != doc.end() && o->is_array())
+      for (const Json& j : *o) Object(j, 0);
+    return std::vector<std::string>(sounds_.begin(), sounds_.end());
+  }
+
+ private:
+  static constexpr int kMaxDepth = 64;
+
+  void Object(const Json& j, int depth) {
+    if (!j.is_object() || depth > kMaxDepth) return;
+    if (auto t = j.find("template"); t != j.end() && t->is_string())
+      Template(t->get<std::string>(), depth + 1);
+    if (auto c = j.find("components"); c != j.end() && c->is_array())
+      for (const Json& comp : *c) Component(comp, depth);
+    if (auto ch = j.find("children"); ch != j.end() && ch->is_array())
+      for (const Json& child : *ch) Object(child, depth + 1);
+  }
+
+  void Component(const Json& c, int depth) {
+    if (!c.is_object()) return;
+    const std::vector<std::string>* sounds = nullptr;
+    if (auto t = c.find("type"); t != c.end() && t->is_string())
+      if (auto f = fields_.find(t->get<std::string>()); f != fields_.end()) sounds = &f->second;
+    for (auto& [key, value] : c.items()) {
+      const bool sound = sounds && std::find(sounds->begin(), sounds->end(), key) != sounds->end();
+      auto text = [&](const Json& v) {
+        if (!v.is_string()) return;
+        const std::string& s = v.get_ref<const std::string&>();
+        if (sound && !s.empty()) sounds_.insert(s);
+        if (s.rfind("template:", 0) == 0) Template(s.substr(9), depth + 1);
+      };
+      if (value.is_array())
+        for (const Json& v : value) text(v);
+      else
+        text(value);
+    }
+  }
+
+  void Template(const std::string& name, int depth) {
+    if (depth > kMaxDepth || !seen_.insert(name).second) return;
+    if (inline_.count(name)) return;  // walked with the scene's own templates
+    if (!GoodTemplateName(name)) return;
+    std::string text, error;
+    if (!ReadTextFile(assets_ + "/templates/" + name + ".json", text, error)) return;
+    auto doc = std::make_unique<Json>();
+    if (!ParseJsonText(text, *doc, error)) return;
+    const Json& def = *doc;
+    scene_.templates[name] = std::move(doc);
+    Object(def, depth);
+  }
+
+  const std::string& assets_;
+  const SceneFileLoader::SoundFieldMap& fields_;
+  PreparedSceneFile& scene_;
+  std::map<std::string, const Json*> inline_;
+  std::set<std::string> seen_;
+  std::set<std::string> sounds_;
 };
 
 struct PendingFields {
@@ -54,8 +139,14 @@ struct PendingFields {
 // One build of one scene: creates staged objects, then sets fields.
 class Builder : public RefResolver {
  public:
-  Builder(Engine& e, const TypeRegistry& r, std::string assets, std::string file, const Json& doc)
-      : engine_(e), reg_(r), assets_(std::move(assets)), file_(std::move(file)), doc_(doc) {}
+  Builder(Engine& e, const TypeRegistry& r, std::string assets, std::string file, const Json& doc,
+          std::map<std::string, std::unique_ptr<Json>> templates)
+      : engine_(e),
+        reg_(r),
+        assets_(std::move(assets)),
+        file_(std::move(file)),
+        doc_(doc),
+        templateDocs_(std::move(templates)) {}
 
   bool Run(std::vector<SceneObject*>& roots, std::string& error) {
     roots_ = &roots;
@@ -182,8 +273,7 @@ class Builder : public RefResolver {
       file = file_;
       return true;
     }
-    if (name.empty() || name.find("..") != std::string::npos ||
-        name.find('/') != std::string::npos) {
+    if (!GoodTemplateName(name)) {
       error = "bad template name \"" + name + "\"";
       return false;
     }
@@ -424,13 +514,23 @@ std::shared_ptr<PreparedScene> SceneFileLoader::Prepare(const std::string& name,
     return nullptr;
   }
   p->name = name;
+  if (preload_) {
+    const std::vector<std::string> sounds = SoundScan(assets_, soundFields_, *p).Run();
+    if (!sounds.empty()) preload_(sounds);
+  }
   return p;
+}
+
+void SceneFileLoader::SetSoundPreload(
+    SoundFieldMap fields, std::function<void(const std::vector<std::string>&)> preload) {
+  soundFields_ = std::move(fields);
+  preload_ = std::move(preload);
 }
 
 bool SceneFileLoader::Build(Engine& engine, PreparedScene& scene, std::vector<SceneObject*>& roots,
                             std::string& error) const {
   auto& p = static_cast<PreparedSceneFile&>(scene);
-  Builder b(engine, engine.registry(), assets_, p.file, p.doc);
+  Builder b(engine, engine.registry(), assets_, p.file, p.doc, std::move(p.templates));
   return b.Run(roots, error);
 }
 

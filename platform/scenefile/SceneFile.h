@@ -21,8 +21,10 @@
 // makes more than kMaxObjectsPerLoad objects (templates that copy templates
 // grow fast), naming the template being copied when the bound is reached. A
 // number beyond the range of a double is refused with its path and line.
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -47,8 +49,20 @@ class SceneFileLoader : public SceneLoader {
   std::string ScenePath(const std::string& name) const;
   const std::string& assetsDir() const { return assets_; }
 
+  // Sounds ready before they play. `fields` names, by type, the component
+  // fields that hold sound file names (TypeRegistry::SoundFields). Prepare
+  // then reads the templates the scene uses as well (the build takes them
+  // from there) and hands `preload` every sound file the scene and its
+  // templates name, before the scene is built, on the thread that prepares
+  // it: a worker during a background load. Set it before the first load.
+  using SoundFieldMap = std::unordered_map<std::string, std::vector<std::string>>;
+  void SetSoundPreload(SoundFieldMap fields,
+                       std::function<void(const std::vector<std::string>&)> preload);
+
  private:
   std::string assets_;
+  SoundFieldMap soundFields_;
+  std::function<void(const std::vector<std::string>&)> preload_;
 };
 
 // Parses JSON text, refusing nesting deeper than kMaxNesting before the

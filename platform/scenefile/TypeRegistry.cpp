@@ -65,6 +65,14 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
   return it == types_.end() ? nullptr : &it->second;
 }
 
+std::unordered_map<std::string, std::vector<std::string>> TypeRegistry::SoundFields() const {
+  std::unordered_map<std::string, std::vector<std::string>> out;
+  for (const auto& [name, type] : types_)
+    for (const FieldInfo& f : type.fields)
+      if (f.sound) out[name].push_back(f.name);
+  return out;
+}
+
 std::vector<std::string> TypeRegistry::TypeNames() const {
   std::vector<std::string> v;
   for (const auto& [k, _] : types_) v.push_back(k);

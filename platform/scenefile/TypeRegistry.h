@@ -31,12 +31,15 @@
 
 namespace yw {
 
-enum FieldFlags : unsigned { NoFlags = 0, Required = 1 };
+// Required: a reference the scene must fill. Sound: a text (or list of texts)
+// naming sound files, decoded when the scene loads.
+enum FieldFlags : unsigned { NoFlags = 0, Required = 1, Sound = 2 };
 
 struct FieldInfo {
   std::string name;
   std::string kind;
   bool required = false;
+  bool sound = false;
   std::function<Json(const Component&)> get;
   // "" on success, otherwise what was wrong with the value.
   std::function<std::string(Component&, const Json&, const RefResolver&)> set;
@@ -80,6 +83,7 @@ class TypeBuilder {
     f.name = name;
     f.kind = FieldCodec<M>::kind();
     f.required = (flags & Required) != 0;
+    f.sound = (flags & Sound) != 0;
     f.get = [member](const Component& c) {
       return FieldCodec<M>::ToJson(static_cast<const T&>(c).*member);
     };
@@ -241,6 +245,8 @@ class TypeRegistry : public ComponentTypes {
   }
   const TypeInfo* Find(const std::string& name) const;
   std::vector<std::string> TypeNames() const;
+  // The fields flagged Sound, by type name.
+  std::unordered_map<std::string, std::vector<std::string>> SoundFields() const;
   // Registration errors so far (twice-registered names, missing bases).
   const std::vector<std::string>& errors() const { return errors_; }
 

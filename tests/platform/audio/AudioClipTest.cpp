@@ -41,28 +41,32 @@ TEST(AudioClip, ReadsFloatStereoExactly) {
   EXPECT_EQ(clip->samples, in);
 }
 
-// A 1 kHz tone at 44.1 kHz comes out as the same tone at 48 kHz: same
-// length in seconds, same level, same number of zero crossings.
+// A 1 kHz tone comes out as the same tone at 48 kHz: same length in
+// seconds, same level, same number of zero crossings. 44101 Hz shares no
+// short period with 48 kHz and takes the general path.
 TEST(AudioClip, ResamplesToTheMixRateKeepingPitchAndLevel) {
-  constexpr int kRate = 44100;
-  std::vector<float> in(kRate / 2);
-  for (size_t i = 0; i < in.size(); ++i)
-    in[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * i / kRate));
-  std::string error;
-  auto clip = Decode(MakeWav({1, 1, kRate, 16}, in), error);
-  ASSERT_TRUE(clip) << error;
-  EXPECT_EQ(clip->frames(), 24000u);
-  EXPECT_NEAR(clip->length(), 0.5f, 1e-4);
-  double sum = 0;
-  int crossings = 0;
-  // Skip the edges, where the filter sees held samples.
-  for (size_t i = 100; i + 100 < clip->frames(); ++i) {
-    sum += clip->samples[i] * clip->samples[i];
-    crossings += (clip->samples[i] < 0) != (clip->samples[i + 1] < 0);
+  for (int rate : {44100, 22050, 11025, 44101}) {
+    SCOPED_TRACE(rate);
+    std::vector<float> in(rate / 2);
+    for (size_t i = 0; i < in.size(); ++i)
+      in[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000 * i / rate));
+    std::string error;
+    auto clip = Decode(MakeWav({1, 1, static_cast<uint32_t>(rate), 16}, in), error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_NEAR(static_cast<double>(clip->frames()), 24000.0,
+                2);  // a half-second is 5512 frames at 11025
+    EXPECT_NEAR(clip->length(), 0.5f, 1e-4);
+    double sum = 0;
+    int crossings = 0;
+    // Skip the edges, where the filter sees held samples.
+    for (size_t i = 100; i + 100 < clip->frames(); ++i) {
+      sum += clip->samples[i] * clip->samples[i];
+      crossings += (clip->samples[i] < 0) != (clip->samples[i + 1] < 0);
+    }
+    const double rms = std::sqrt(sum / (clip->frames() - 200));
+    EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.005);
+    EXPECT_NEAR(crossings, 2 * 1000 * (clip->frames() - 200) / 48000.0, 2);
   }
-  const double rms = std::sqrt(sum / (clip->frames() - 200));
-  EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.005);
-  EXPECT_NEAR(crossings, 2 * 1000 * (clip->frames() - 200) / 48000.0, 2);
 }
 
 TEST(AudioClip, RefusesBrokenFilesSayingWhy) {

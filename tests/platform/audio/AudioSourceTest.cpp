@@ -34,6 +34,8 @@ class AudioSourceTest : public ::testing::Test {
     Log::SetEcho(false);
     Log::ClearHistory();
     mixer_ = std::make_unique<AudioMixer>(engine_, dir_.string());
+    // As a scene load does for the sounds it names.
+    mixer_->clips().Preload({"level.wav", "no_such_sound.wav"});
   }
   void TearDown() override {
     mixer_.reset();
@@ -182,6 +184,34 @@ TEST_F(AudioSourceTest, AMissingClipLogsItsNameAndDoesNotPlay) {
   s->clip.clear();
   s->Play();
   EXPECT_TRUE(Log::Contains("has no clip to play"));
+}
+
+// A clip no scene named (set by code just before playing) is decoded on a
+// worker: the source plays silent meanwhile, says so once, and then sounds
+// from where its time has got to. One that cannot be read then stops.
+TEST_F(AudioSourceTest, AClipNobodyPreloadedStartsSilentAndCatchesUp) {
+  test::WriteFile(dir_ / "late.wav",
+                  test::MakeWav({3, 1, 48000, 32}, std::vector<float>(48000, 0.25f)));
+  AudioSource* s = MakeSource("late");
+  s->clip = "late.wav";
+  s->loop = true;
+  AudioSource* broken = MakeSource("broken");
+  broken->clip = "missing_too.wav";
+  s->Play();
+  broken->Play();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_TRUE(Log::Contains("\"late.wav\" on \"late\" is still loading"));
+  EXPECT_TRUE(broken->isPlaying());  // nobody knows yet
+  // Frames go by until the worker is done (a few milliseconds).
+  for (int i = 0; i < 500 && mixer_->clips().Get("late.wav") == nullptr; ++i) Frames(1);
+  mixer_->clips().Get("missing_too.wav");
+  Frames(1);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_NEAR(s->playTime(), engine_.time().unscaledTime, 0.03f);
+  const std::vector<float> out = MixSettled();
+  EXPECT_NEAR(out[200], 0.25f, 1e-3);
+  EXPECT_FALSE(broken->isPlaying());
+  EXPECT_TRUE(Log::Contains("missing_too.wav\": file not found"));
 }
 
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheOldSound) {

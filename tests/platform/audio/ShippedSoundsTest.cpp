@@ -61,6 +61,7 @@ TEST(ShippedSounds, AButtonClickPlaysTheClickSoundAsItsPanelCloses) {
   Engine engine;
   RegisterAudioTypes(engine.registry());
   AudioMixer mixer(engine, std::string(YW_TEST_DATA) + "/../assets/sounds");
+  mixer.clips().Preload({"click.wav"});  // as the scene load does
   SceneObject* sounds = engine.CreateObject("UiSounds");
   auto* click = sounds->AddComponent<AudioSource>();
   click->clip = "click.wav";

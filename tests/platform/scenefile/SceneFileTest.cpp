@@ -23,6 +23,7 @@ struct Gauge : Component {
   std::vector<int> steps;
   Handle<SceneObject> needle;  // required
   Handle<Gauge> twin;
+  std::vector<std::string> chimes;  // sound files
   void Bump(int n) { count += n; }
 };
 
@@ -40,6 +41,7 @@ class SceneFileTest : public ::testing::Test {
         .Field("steps", &Gauge::steps)
         .Field("needle", &Gauge::needle, Required)
         .Field("twin", &Gauge::twin)
+        .Field("chimes", &Gauge::chimes, Sound)
         .Op("Bump", &Gauge::Bump)
         .Validate([](const Gauge& g) {
           for (size_t i = 1; i < g.steps.size(); ++i)
@@ -266,6 +268,54 @@ TEST_F(SceneFileTest, AsyncLoadReportsProgressThenSwitches) {
   EXPECT_NE(engine.Find("Fresh"), nullptr);
   EXPECT_EQ(engine.Find("Dial"), nullptr);
   EXPECT_EQ(engine.activeScene(), "Next");
+}
+
+// Preparing a scene names every sound file its Sound fields hold, in its
+// objects, its own templates and the template files it uses (also those a
+// reference copies), before anything is built; a background load does it on
+// its worker thread. A template file that does not parse is still reported
+// by the build.
+TEST_F(SceneFileTest, PreparingASceneHandsOnEverySoundItNamesOnTheLoadingThread) {
+  std::vector<std::string> names;
+  std::thread::id on;
+  loader->SetSoundPreload(reg.SoundFields(), [&](const std::vector<std::string>& n) {
+    names.insert(names.end(), n.begin(), n.end());
+    on = std::this_thread::get_id();
+  });
+  Write("templates/Bell.json", R"({"name": "Bell", "children": [{"name": "Clapper",
+      "components": [{"type": "Gauge", "needle": "/Keeper", "chimes": ["ding.wav"]}]}]})");
+  Write("templates/Horn.json", R"({"name": "Horn", "children": [{"template": "Bell"}],
+      "components": [{"type": "Gauge", "needle": ".", "chimes": ["honk.wav"]}]})");
+  Write("scenes/Yard.json", R"({"templates": {"Chime": {"name": "Chime",
+        "components": [{"type": "Gauge", "needle": ".", "chimes": ["chime.wav"]}]}},
+      "objects": [
+      {"name": "Keeper", "components": [{"type": "Gauge", "needle": "template:Horn",
+                                         "label": "not_a_sound.wav", "chimes": ["a.wav", "b.wav"]}],
+       "children": [{"name": "Inner", "components": [{"type": "Gauge", "needle": "/Keeper",
+                                                      "chimes": ["a.wav", "c.wav"]}]}]}
+  ]})");
+  ASSERT_TRUE(engine.LoadScene("Yard"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "b.wav", "c.wav", "chime.wav", "ding.wav",
+                                             "honk.wav"}));
+  EXPECT_EQ(on, std::this_thread::get_id());
+  ASSERT_NE(engine.FindByPath("__templates/Horn/Bell/Clapper"), nullptr);
+
+  names.clear();
+  Write("scenes/Next.json", R"({"objects": [{"name": "Post",
+      "components": [{"type": "Gauge", "needle": "Post", "chimes": ["late.wav"]}]}]})");
+  auto op = engine.LoadSceneAsync("Next");
+  for (int i = 0; i < 5000 && !op->isDone(); ++i) {
+    engine.RunFrame(0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(op->isDone());
+  EXPECT_EQ(names, std::vector<std::string>{"late.wav"});
+  EXPECT_NE(on, std::this_thread::get_id());
+
+  Write("templates/Bell.json", "{ broken");
+  EXPECT_NE(Load(R"({"objects": [{"template": "Horn", "name": "H"}]})").find("Bell.json"),
+            std::string::npos);
 }
 
 TEST_F(SceneFileTest, ClearingTheEngineDropsSceneChangesStillToCome) {
