@@ -11,6 +11,7 @@ YW_PACKAGES=(
   libimgui-dev libglm-dev libstb-dev nlohmann-json3-dev libsqlite3-dev
   fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  default-jdk-headless
   clang libclang-rt-dev
   xvfb xauth
 )
