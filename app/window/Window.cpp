@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
+#include "app/session/GameSession.h"
 #include "app/window/SdlAudioOutput.h"
 #include "app/window/core/UiLayout.h"
 #include "app/window/gl/GameWindow.h"
@@ -197,9 +197,11 @@ class WindowGame {
         skipMotion_ = false;  // the first relative step after capture can be a jump
         continue;
       }
+      const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+      // The host's full-screen video covers the game: no click reaches it.
+      if (button && session_->host().videoSecondsLeft() >= 0) continue;
       bool gameMouse = captured_;
-      if (!captured_ && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP))
-        gameMouse = !PointerClick(e);
+      if (!captured_ && button) gameMouse = !PointerClick(e);
       const bool orbit = SDL_GetMouseState(nullptr, nullptr) &
                          (SDL_BUTTON(SDL_BUTTON_RIGHT) | SDL_BUTTON(SDL_BUTTON_MIDDLE));
       input_.Handle(e, in, captured_ || orbit, gameMouse);
