@@ -1,5 +1,7 @@
 #include "admodule/ADButton.h"
 
+#include <random>
+
 #include "admodule/AdEmpty.h"
 #include "game/StoredKeys.h"
 #include "platform/core/Engine.h"
@@ -10,9 +12,14 @@
 namespace yw {
 
 namespace {
-// 32 lower-case hex digits in groups of 8, 4, 4, 4 and 12.
-std::string NewGuid(Random& random) {
-  const std::string hex = random.Identifier();
+// 32 lower-case hex digits in groups of 8, 4, 4, 4 and 12. Drawn from the
+// system's entropy, not the game's seeded random: a key must be new on every
+// creation, also after a restart with the same seed.
+std::string NewGuid() {
+  std::random_device rd;
+  std::string hex;
+  static const char* kDigits = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i) hex += kDigits[rd() & 15];
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
          hex.substr(16, 4) + "-" + hex.substr(20, 12);
 }
@@ -46,7 +53,7 @@ void ADButton::OnCreated() {
       key = object().parent() ? object().parent()->name() : "";
       break;
     case AdKeyType::Guid:
-      key = NewGuid(engine().random());
+      key = NewGuid();
       break;
     case AdKeyType::Input:
       break;
@@ -54,7 +61,8 @@ void ADButton::OnCreated() {
 }
 
 void ADButton::Update() {
-  if (!key.empty() && stored::Get(engine().store(), keys::IntKey{key, 0}) == 1) object().SetActive(false);
+  if (!key.empty() && stored::Get(engine().store(), keys::IntKey{key, 0}) == 1)
+    object().SetActive(false);
 }
 
 void ADButton::UnlockRewardAD() {

@@ -27,8 +27,10 @@ using Dravik::AdModule::ChestPanel;
 
 // A facade with its two dialogs, a chest manager with both layouts, three ad
 // buttons (two under parents of one name) and a stage with the facade alone.
-const char* kFacade = R"({"name": "Facade", "components": [{"type": "AdEmpty"}],
-  "children": [{"name": "CustomCanvas", "children": [{"name": "Panel", "children": [
+const char* kFacade = R"({"name": "Facade", "components": [{"type": "AdEmpty",
+    "Loading1": "Facade/Loading1", "Loading2": "Facade/Loading2"}],
+  "children": [{"name": "Loading1", "shown": false}, {"name": "Loading2", "shown": false},
+    {"name": "CustomCanvas", "children": [{"name": "Panel", "children": [
     {"name": "RewardDialog", "shown": false, "children": [
       {"name": "Text_Dialog", "components": [{"type": "Text"}]},
       {"name": "Button_No", "components": [{"type": "Button"}]},
@@ -181,6 +183,33 @@ TEST_F(AdModuleTest, OnlyTheExactReplyPaysAndAnyReplyResumesPlay) {
   }
   facade().ReceiveRewardFromAndroid("Reward");
   EXPECT_EQ(paid, 1);
+}
+
+TEST_F(AdModuleTest, TheDialogFormAsksAtOnceWithoutStoppingPlay) {
+  Start(DesktopAds::Simulate);
+  facade().ShowRewardPanel(std::string("看完视频领取奖励"));
+  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/RewardDialog")->activeSelf());
+  EXPECT_EQ(session->host().CallCount("ADShowReward", std::string("Reward")), 1);
+  EXPECT_EQ(engine().time().timeScale, 1);
+  EXPECT_TRUE(facade().rewardPending());  // an action that does nothing
+  Frames(51);
+  EXPECT_FALSE(facade().rewardPending());
+}
+
+TEST_F(AdModuleTest, ALoadingPanelShowsForFourSecondsOfRealTime) {
+  Start();
+  engine().SetTimeScale(0);  // real time: a stopped game does not hold it
+  facade().LoadingByName("Loading2");
+  EXPECT_TRUE(Find("Facade/Loading2")->activeSelf());
+  EXPECT_FALSE(Find("Facade/Loading1")->activeSelf());
+  Frames(195);  // 3.9 s
+  EXPECT_TRUE(Find("Facade/Loading2")->activeSelf());
+  Frames(10);
+  EXPECT_FALSE(Find("Facade/Loading2")->activeSelf());
+  Log::SetEnabled(true);
+  Log::ClearHistory();
+  facade().LoadingByName("Loading3");
+  EXPECT_TRUE(Log::Contains("no loading panel \"Loading3\""));
 }
 
 TEST_F(AdModuleTest, ADialogMissingFromTheFacadeEndsTheOperationAtThatStep) {
@@ -356,6 +385,14 @@ TEST_F(AdModuleTest, AdButtonKeysAndTheChestsButtonReward) {
     else
       EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f')) << random->key;
   }
+  // A Guid key is new on every creation, also on a restart with the same seed.
+  const std::string first = random->key;
+  session.reset();
+  Start();
+  random = Find("Random")->GetComponent<ADButton>();
+  shared1 = Find("Flowers/Unlock")->GetComponent<ADButton>();
+  shared2 = Find("Shelf/Flowers/Unlock2")->GetComponent<ADButton>();
+  EXPECT_NE(random->key, first);
   // A stored 2 leaves the buttons locked; 1 hides both that share the key.
   session->store().SetInt("Flowers", 2);
   Frames(1);
