@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "admodule/ADButton.h"
 #include "admodule/AdEmpty.h"
 #include "admodule/AdModuleManager.h"
 #include "admodule/ChestPanel.h"
+#include "app/runner/Script.h"
 #include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 #include "platform/host/UrlOpener.h"
@@ -356,6 +358,22 @@ TEST_F(AdModuleTest, ARemovedPanelNoLongerHearsTheFacadesVideos) {
   Frames(1);
   facade().ReceiveRewardFromAndroid("Reward");  // must not reach the removed panel
   SUCCEED();
+}
+
+TEST_F(AdModuleTest, ReportsShowTheChestSettingsDesignerLabels) {
+  Start();
+  std::ostringstream out;
+  ScriptPlayer player(*session, 0.02f, out);
+  std::string err;
+  ASSERT_TRUE(player.LoadText("watch Chest\nreport\n", err)) << err;
+  ASSERT_EQ(player.RunAll(), 0);
+  const Json labels = Json::parse(out.str())["watched"]["Chest"]["labels"]["AdModuleManager"];
+  EXPECT_EQ(labels["showChestOnlyOnce"]["label"], "只显示一次");
+  EXPECT_EQ(labels["showChestOnlyOnce"]["hint"], "勾选后宝箱面板只会显示一次");
+  EXPECT_EQ(labels["showChestOnGameStart"]["header"], "----------宝箱面板设置----------");
+  EXPECT_EQ(labels["showChestCD"]["label"], "冷却时间(秒)");
+  EXPECT_EQ(labels["debugAdTag"]["header"], "----------调试----------");
+  EXPECT_FALSE(labels.contains("EnableAD"));  // not a designer setting
 }
 
 TEST_F(AdModuleTest, TheBareManagerDoesNothing) {
