@@ -1,5 +1,6 @@
 #include "app/runner/Script.h"
 
+#include "app/runner/ScriptInput.h"
 #include "app/runner/ScriptReport.h"
 
 #include <cfloat>
@@ -20,10 +21,29 @@ namespace yw {
 
 namespace {
 
+// Numbers are strict decimals (ScriptInput.h): no hex, "inf" or "nan".
 bool ParseNumber(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+  return ParseDecimal(s, out);
+}
+
+// Why word `s` is not a number: out of range, or not one at all.
+std::string NotANumber(const std::string& s) {
+  double d;
+  bool outOfRange = false;
+  ParseDecimal(s, d, &outOfRange);
+  return "\"" + s + "\" " + (outOfRange ? "is out of range" : "is not a number");
+}
+
+// A VALUE (JSON when it parses, else text) holding a number beyond the range
+// of a double is refused rather than read as a text.
+std::string ValueInRange(const std::string& text) {
+  Json j;
+  std::string err;
+  if (text.empty() || ParseJsonText(text, j, err) ||
+      err.find(" is out of range") == std::string::npos)
+    return {};
+  const size_t line = err.find(" (line ");
+  return "the value " + text.substr(0, 40) + ": " + err.substr(0, line);
 }
 
 // Numbers the runner turns into floats or frame counts must fit them.
@@ -87,11 +107,11 @@ struct LineCheck {
   }
   std::string Number(size_t i) const {
     double d;
-    return ParseFloat(w[i], d) ? "" : "\"" + w[i] + "\" is not a number";
+    return ParseFloat(w[i], d) ? "" : NotANumber(w[i]);
   }
   std::string Seconds(size_t i) const {
     double d;
-    if (!ParseFloat(w[i], d)) return "\"" + w[i] + "\" is not a number";
+    if (!ParseFloat(w[i], d)) return NotANumber(w[i]);
     if (d < 0) return "\"" + w[i] + "\": seconds cannot be negative";
     return {};
   }
@@ -108,6 +128,8 @@ struct LineCheck {
       return "the tolerance \"" + w.back() + "\" is negative";
     return {};
   }
+  // The VALUE from word i on, when there is one.
+  std::string Value(size_t i) const { return ValueInRange(line.Rest(i)); }
   // Word i as Type.member naming a registered operation or field.
   std::string Member(size_t i, bool operation) const {
     std::string t, m;
@@ -223,7 +245,7 @@ std::string CheckExpect(const LineCheck& c) {
   }
   if (w[1] == "store") {
     if (w.size() < 5 || !IsOp(w[3])) return "expect store KEY OP VALUE";
-    return c.Tolerance();
+    return FirstError([&] { return c.Value(4); }, [&] { return c.Tolerance(); });
   }
   if (w[1] == "calls") {
     if (w.size() < 5 || w.size() > 6 || !IsOp(w[3])) return "expect calls METHOD OP N [ARG]";
@@ -234,7 +256,8 @@ std::string CheckExpect(const LineCheck& c) {
     return c.Number(3);
   }
   if (w.size() < 5 || !IsOp(w[3])) return "expect PATH Type.field OP VALUE [TOL]";
-  return FirstError([&] { return c.Member(2, false); }, [&] { return c.Tolerance(); });
+  return FirstError([&] { return c.Member(2, false); }, [&] { return c.Value(4); },
+                    [&] { return c.Tolerance(); });
 }
 
 }  // namespace
@@ -248,14 +271,13 @@ const std::vector<ScriptPlayer::Command>& ScriptPlayer::Commands() {
        &P::RunWait},
       {"frames", "N",
        [](C c) {
-         return FirstError(
-             [&] { return c.Need(1, 1); },
-             [&]() -> std::string {
-               double d;
-               if (!ParseNumber(c.w[1], d) || d < 0 || d != std::floor(d) || d > kMaxFrames)
-                 return "\"" + c.w[1] + "\" is not a whole number of frames";
-               return {};
-             });
+         return FirstError([&] { return c.Need(1, 1); },
+                           [&]() -> std::string {
+                             long long n;
+                             if (!ParseWholeNumber(c.w[1], static_cast<long long>(kMaxFrames), n))
+                               return "\"" + c.w[1] + "\" is not a whole number of frames";
+                             return {};
+                           });
        },
        &P::RunWait},
       {"key", "K",
@@ -289,13 +311,13 @@ const std::vector<ScriptPlayer::Command>& ScriptPlayer::Commands() {
       {"call", "PATH Type.Operation [ARG]",
        [](C c) {
          return FirstError([&] { return AtLeast(c, 2, "PATH Type.Operation [ARG]"); },
-                           [&] { return c.Member(2, true); });
+                           [&] { return c.Member(2, true); }, [&] { return c.Value(3); });
        },
        &P::RunCall},
       {"set", "PATH Type.field VALUE",
        [](C c) {
          return FirstError([&] { return AtLeast(c, 3, "PATH Type.field VALUE"); },
-                           [&] { return c.Member(2, false); });
+                           [&] { return c.Member(2, false); }, [&] { return c.Value(3); });
        },
        &P::RunSet},
       {"expect",
@@ -303,7 +325,11 @@ const std::vector<ScriptPlayer::Command>& ScriptPlayer::Commands() {
        "store KEY OP VALUE | calls METHOD OP N [ARG] | timescale OP N",
        &CheckExpect, &P::Expect},
       {"host", "OBJECT OPERATION [TEXT]",
-       [](C c) { return AtLeast(c, 2, "OBJECT OPERATION [TEXT]"); }, &P::RunHost},
+       [](C c) {
+         return FirstError([&] { return AtLeast(c, 2, "OBJECT OPERATION [TEXT]"); },
+                           [&] { return c.Value(3); });
+       },
+       &P::RunHost},
       {"scene", "NAME", [](C c) { return c.Need(1, 1); }, &P::RunScene},
       {"restart", "", [](C c) { return c.Need(0, 0); }, &P::RunRestart},
       {"watch", "PATH...", [](C c) { return AtLeast(c, 1, "at least one PATH"); }, &P::RunWatch},
@@ -323,7 +349,7 @@ ScriptPlayer::ScriptPlayer(GameSession& session, float dt, std::ostream& out)
 
 bool ScriptPlayer::Load(const std::string& path, std::string& error) {
   std::string text;
-  if (!ReadTextFile(path, text, error)) return false;
+  if (!ReadScriptFile(path, text, error)) return false;
   return LoadText(text, error);
 }
 
@@ -336,8 +362,10 @@ bool ScriptPlayer::LoadText(const std::string& text, std::string& error) {
     ++n;
     ScriptLine l;
     l.number = n;
-    std::string e;
-    if (TokenizeLine(raw, l, e) && !l.words.empty()) {
+    // Bytes no line may hold: a NUL (it would end a word unseen) and text
+    // that is not UTF-8 (it could not be reported).
+    std::string e = CheckLineBytes(raw);
+    if (e.empty() && TokenizeLine(raw, l, e) && !l.words.empty()) {
       const Command* c = FindCommand(l.words[0]);
       e = c ? c->check(LineCheck{l, session_.engine().registry()})
             : "unknown command \"" + l.words[0] + "\"";

@@ -22,7 +22,10 @@
 // quotes is a quote); '#' starts a comment as the first word or as a word of
 // its own, never inside quotes. K is a key name: A-Z, 0-9, Space, Escape,
 // Return, Tab, Up, Down, Left, Right, Shift, Ctrl or Alt. N is a whole number
-// of frames; S and TOL are not negative.
+// of frames (digits only); S and TOL are not negative. Numbers are decimals
+// (no hex, "inf" or "nan") and a VALUE past the range of a double is refused.
+// A script is a regular file of at most 4 MiB; a line holding a NUL byte or
+// bytes that are not UTF-8 is refused with its number (ScriptInput.h).
 #include <iosfwd>
 #include <string>
 #include <vector>

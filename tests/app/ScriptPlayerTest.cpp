@@ -122,6 +122,30 @@ TEST_F(ScriptPlayerTest, BadLinesAreRefusedWithTheirNumberBeforeAnythingRuns) {
     EXPECT_EQ(Run(std::string("# a comment\n") + line + "\n"), 2) << line;
     EXPECT_EQ(loadError.rfind("line 2:", 0), 0u) << line << " -> " << loadError;
   }
+  // Numbers are strict decimals; a NUL, bytes that are not UTF-8 and values
+  // past the range of a double are refused with the reason.
+  const struct {
+    std::string line, error;
+  } reasons[] = {
+      {"wait 0x10", "\"0x10\" is not a number"},
+      {"wait inf", "\"inf\" is not a number"},
+      {"frames 1e2", "\"1e2\" is not a whole number of frames"},
+      {"frames +5", "\"+5\" is not a whole number of frames"},
+      {"wait 1e400", "\"1e400\" is out of range"},
+      {std::string("wait 1\0zz", 9), "a NUL byte at column 7"},
+      {"set Label Text.text \"\xff\"", "bytes that are not UTF-8 at column 22 (\"\\xFF\"\")"},
+      {"set Label Text.fontSize 1e400", "the value 1e400: number 1e400 is out of range"},
+      {"set Label Text.color [1, -1e400, 0]", "number -1e400 is out of range"},
+      {"expect Label Text.fontSize == 1e400", "the value 1e400: number 1e400 is out of range"},
+      {"expect store Money >= 1E999", "number 1E999 is out of range"},
+      {"call Spinner AnimationPlayer.Play 1e400", "number 1e400 is out of range"},
+  };
+  for (const auto& c : reasons) {
+    loadError.clear();
+    EXPECT_EQ(Run("wait 0\n" + c.line + "\n"), 2) << c.line;
+    EXPECT_EQ(loadError.rfind("line 2: ", 0), 0u) << c.line << " -> " << loadError;
+    EXPECT_NE(loadError.find(c.error), std::string::npos) << c.line << " -> " << loadError;
+  }
   EXPECT_EQ(session->engine().time().frameCount, 0);
 }
 

@@ -48,6 +48,25 @@ printf '{"objects": [{"name": "A", "position": [0, 1e400, 0]}]}' >"$tmp/assets/s
 check "a number past the double range in a scene" 2 "A: position[1]: number 1e400 is out of range" -- \
   "$yw" --headless --assets "$tmp/assets" --scene Big --store "$store"
 
+# Runner scripts: exit 2 with the line number, before anything runs.
+script() { printf "$1" >"$tmp/script.txt"; }
+script 'set Player SleepPlayer.Score 1e400\n'
+check "a script value past the double range" 2 "line 1: the value 1e400: number 1e400 is out of range" -- \
+  "$yw" --headless --store "$store" --script "$tmp/script.txt"
+script 'wait 0x10\n'
+check "a hex number in a script" 2 'line 1: "0x10" is not a number' -- \
+  "$yw" --headless --store "$store" --script "$tmp/script.txt"
+script 'wait 1\0zz\n'
+check "a NUL byte in a script" 2 "line 1: a NUL byte at column 7" -- \
+  "$yw" --headless --store "$store" --script "$tmp/script.txt"
+script 'report\nset Player SleepPlayer.Score "\xff"\nreport\n'
+check "a script line that is not UTF-8" 2 "line 2: bytes that are not UTF-8 at column 31" -- \
+  "$yw" --headless --store "$store" --script "$tmp/script.txt"
+check "a folder as the script" 2 "is not a regular file" -- \
+  "$yw" --headless --store "$store" --script "$tmp/emptydir"
+check "/dev/zero as the script" 2 "is not a regular file" -- \
+  "$yw" --headless --store "$store" --script /dev/zero
+
 # No display: one line and exit 1 at once, unless the build has no window.
 if env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$yw" --store "$store" 2>&1 </dev/null |
   grep -q "this build has no window"; then
