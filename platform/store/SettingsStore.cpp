@@ -563,6 +563,14 @@ bool SettingsStore::Open(const std::string& path) {
   useLoaded();
   if (!d.Prepare(why))
     return memoryOnly("cannot use the file (" + why + "); settings are kept in memory only");
+  // A file SQLite reads but will not write (a format version it does not
+  // know, a damaged header) would lose every change of the run.
+  if (sqlite3_db_readonly(d.db, "main") == 1) {
+    Log::Write(name + ": " + std::to_string(loaded.size()) + " key(s) loaded");
+    if (!d.ReplaceDamaged("it can be read but not written")) return false;
+    Commit();
+    return true;
+  }
   Log::Write(name + ": " + std::to_string(loaded.size()) + " key(s) loaded");
   return true;
 }

@@ -267,6 +267,7 @@ enum class Gives {
   KeptAside,  // the file (with its -wal) renamed aside as it was; starts afresh and saves
   ReadOnly,   // starts on the file's progress, saves nothing; the file is left as it was
   Untouched,  // starts from defaults in memory, saves nothing; the file is left as it was
+  Moved,      // starts on the file's progress, saves it to a fresh file; the file kept aside
 };
 
 // Opens the store in a child process (optionally as an unprivileged user, so
@@ -377,6 +378,13 @@ TEST_F(SettingsStoreTest, HostileStoreFilesStartTheGameAndLoseNothing) {
          WriteBytes(p, b);
        },
        Gives::KeptAside, 0, "is not readable"},
+      {"a write version it does not know (found by the store fuzzer)",
+       [&](const fs::path& p) {
+         std::string b = valid;
+         b[18] = 3;  // readable, never writable: the run's progress would be lost
+         WriteBytes(p, b);
+       },
+       Gives::Moved, 5, "can be read but not written"},
       {"zeroed", [&](const fs::path& p) { WriteBytes(p, std::string(valid.size(), '\0')); },
        Gives::KeptAside, 0, "is not readable"},
       {"text file", [&](const fs::path& p) { WriteBytes(p, "Money=100\nLevel=2\n"); },
@@ -491,7 +499,8 @@ TEST_F(SettingsStoreTest, HostileStoreFilesStartTheGameAndLoseNothing) {
     const ChildRun r = OpenInChild(path_, c.unprivileged);
     ASSERT_TRUE(r.exited) << "the store did not start: " << r.log;
     EXPECT_EQ(r.money, c.money);
-    EXPECT_EQ(r.saves, c.gives == Gives::Kept || aside);
+    const bool moved = c.gives == Gives::Moved;
+    EXPECT_EQ(r.saves, c.gives == Gives::Kept || aside || moved);
     EXPECT_NE(r.log.find(c.line), std::string::npos) << r.log;
     EXPECT_NE(r.log.find(path_), std::string::npos) << "the line names the file: " << r.log;
 
@@ -509,15 +518,17 @@ TEST_F(SettingsStoreTest, HostileStoreFilesStartTheGameAndLoseNothing) {
     fs::permissions(dir_, fs::perms::owner_all);
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write, ec_);
     auto broken = BrokenFiles();
-    if (aside) {
+    if (aside || moved) {
       ASSERT_EQ(broken.size(), 1u);
       EXPECT_EQ(ReadBytes(broken[0]), before);
-      EXPECT_EQ(ReadBytes(broken[0].string() + "-wal"), "stale wal");
+      if (aside) {
+        EXPECT_EQ(ReadBytes(broken[0].string() + "-wal"), "stale wal");
+      }
       EXPECT_NE(r.log.find(broken[0].string()), std::string::npos) << r.log;
     } else {
       EXPECT_TRUE(broken.empty());
     }
-    if (c.gives == Gives::Kept || aside) {
+    if (c.gives == Gives::Kept || aside || moved) {
       // The file the game played on holds the run's progress.
       SettingsStore s;
       ASSERT_TRUE(s.Open(path_));
