@@ -36,18 +36,19 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, 
   SceneObject* raw = obj.get();
   raw->id_ = nextId_++;
   objects_.push_back(std::move(obj));
-  if (parent && (parent->leaving_ || parent->removed_)) {
+  if (parent && parent->gone()) {
     // Made under an object on its way out (from one of its removal hooks):
     // it goes with it, never placed.
     raw->parent_ = parent;
-    raw->leaving_ = raw->removalPending_ = raw->removed_ = true;
+    raw->removalPending_ = true;
+    raw->life_ = SceneObject::Life::Removed;
     raw->ReleaseHandles();
     needsCompaction_ = true;
     return raw;
   }
   raw->parent_ = parent;
   if (parent) parent->children_.push_back(raw);
-  if (place && (!parent || parent->inWorld_)) Place(raw);
+  if (place && (!parent || parent->placed())) Place(raw);
   return raw;
 }
 
@@ -56,17 +57,17 @@ void Engine::RootDetached(SceneObject* o) {
 }
 
 void Engine::RootAttached(SceneObject* o) {
-  if (o->inWorld_) roots_.push_back(o);
+  if (o->placed()) roots_.push_back(o);
 }
 
 void Engine::Place(SceneObject* root) {
-  if (root->inWorld_ || root->removed_) return;
+  if (root->life_ != SceneObject::Life::Staged) return;
   Busy busy(*this);
   std::vector<SceneObject*> tree;
   Subtree(root, tree);
   // Pass 1: everything in the tree is findable before any hook runs.
   for (auto* o : tree) {
-    o->inWorld_ = true;
+    o->life_ = SceneObject::Life::Placed;
     const bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
     o->activeInHierarchy_ = parentActive && o->activeSelf_;
     if (o->activeInHierarchy_) IndexAdd(o);
@@ -74,7 +75,7 @@ void Engine::Place(SceneObject* root) {
   if (!root->parent_) roots_.push_back(root);
   // Pass 2: created / shown hooks, in tree order.
   for (auto* o : tree) {
-    if (o->removed_) continue;
+    if (o->removed()) continue;
     std::vector<Component*> comps;
     for (auto& c : o->components_) comps.push_back(c.get());
     for (auto* c : comps) ComponentActivity(c);
@@ -83,20 +84,20 @@ void Engine::Place(SceneObject* root) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
-  if (c->object_->leaving_ || c->object_->removed_) {
+  if (c->object_->gone()) {
     // Added to an object on its way out: removed with it, no hooks.
     c->removed_ = true;
     c->ReleaseHandles();
     needsCompaction_ = true;
     return;
   }
-  if (c->object_->inWorld_) ComponentActivity(c);
+  if (c->object_->placed()) ComponentActivity(c);
 }
 
 void Engine::ComponentActivity(Component* c) {
   if (c->removed_) return;
   SceneObject& o = *c->object_;
-  if (!o.inWorld_ || o.leaving_) return;
+  if (!o.placed()) return;
   Busy busy(*this);
   if (o.activeInHierarchy_ && !c->created_) {
     c->created_ = true;
@@ -123,6 +124,17 @@ void Engine::ActivationChanged(SceneObject* o, bool nowActive) {
   for (auto* c : comps) ComponentActivity(c);
 }
 
+// The tag and name indices: each object knows its place in its two lists, so
+// it leaves a list by swapping the last entry into that place.
+void Engine::SwapRemove(std::vector<SceneObject*>& list, size_t SceneObject::*slot,
+                        SceneObject* o) {
+  const size_t at = o->*slot;
+  list[at] = list.back();
+  list[at]->*slot = at;
+  list.pop_back();
+  o->*slot = SIZE_MAX;
+}
+
 void Engine::IndexAdd(SceneObject* o) {
   if (o->tagSlot_ != SIZE_MAX) return;
   auto& t = byTag_[o->tag_];
@@ -135,23 +147,13 @@ void Engine::IndexAdd(SceneObject* o) {
 
 void Engine::IndexRemove(SceneObject* o) {
   if (o->tagSlot_ == SIZE_MAX) return;
-  auto& t = byTag_[o->tag_];
-  t[o->tagSlot_] = t.back();
-  t[o->tagSlot_]->tagSlot_ = o->tagSlot_;
-  t.pop_back();
-  auto& n = byName_[o->name_];
-  n[o->nameSlot_] = n.back();
-  n[o->nameSlot_]->nameSlot_ = o->nameSlot_;
-  n.pop_back();
-  o->tagSlot_ = o->nameSlot_ = SIZE_MAX;
+  SwapRemove(byTag_[o->tag_], &SceneObject::tagSlot_, o);
+  SwapRemove(byName_[o->name_], &SceneObject::nameSlot_, o);
 }
 
 void Engine::TagChanged(SceneObject* o, const std::string& oldTag) {
   if (o->tagSlot_ == SIZE_MAX) return;
-  auto& t = byTag_[oldTag];
-  t[o->tagSlot_] = t.back();
-  t[o->tagSlot_]->tagSlot_ = o->tagSlot_;
-  t.pop_back();
+  SwapRemove(byTag_[oldTag], &SceneObject::tagSlot_, o);
   auto& nt = byTag_[o->tag_];
   o->tagSlot_ = nt.size();
   nt.push_back(o);
@@ -159,17 +161,14 @@ void Engine::TagChanged(SceneObject* o, const std::string& oldTag) {
 
 void Engine::NameChanged(SceneObject* o, const std::string& oldName) {
   if (o->nameSlot_ == SIZE_MAX) return;
-  auto& n = byName_[oldName];
-  n[o->nameSlot_] = n.back();
-  n[o->nameSlot_]->nameSlot_ = o->nameSlot_;
-  n.pop_back();
+  SwapRemove(byName_[oldName], &SceneObject::nameSlot_, o);
   auto& nn = byName_[o->name_];
   o->nameSlot_ = nn.size();
   nn.push_back(o);
 }
 
 void Engine::Destroy(SceneObject* o) {
-  if (!o || o->removed_ || o->removalPending_) return;
+  if (!o || o->removed() || o->removalPending_) return;
   if (inFrame_) {
     o->removalPending_ = true;
     pendingObjectRemovals_.push_back(o);
@@ -191,7 +190,7 @@ void Engine::Destroy(Component* c) {
 }
 
 void Engine::RemoveNow(SceneObject* root) {
-  if (root->removed_ || root->leaving_) return;
+  if (root->gone()) return;
   Busy busy(*this);
   std::vector<SceneObject*> tree;
   Subtree(root, tree);
@@ -200,7 +199,7 @@ void Engine::RemoveNow(SceneObject* root) {
   // longer be shown, re-parented or given children or components that would live on.
   for (auto* o : tree) {
     o->removalPending_ = true;
-    o->leaving_ = true;
+    o->life_ = SceneObject::Life::Leaving;
     IndexRemove(o);
   }
   for (auto* o : tree)
@@ -219,7 +218,7 @@ void Engine::RemoveNow(SceneObject* root) {
       c->removed_ = true;
       c->ReleaseHandles();
     }
-    o->removed_ = true;
+    o->life_ = SceneObject::Life::Removed;
     o->activeInHierarchy_ = false;
     o->ReleaseHandles();
   }
@@ -259,12 +258,12 @@ void Engine::DeleteRemoved() {
   needsCompaction_ = false;
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   for (auto& o : objects_)
-    if (!o->removed_)
+    if (!o->removed())
       std::erase_if(o->components_,
                     [](const std::unique_ptr<Component>& c) { return c->removed_; });
   // Children of a removed object are removed too, so deleting all removed
   // objects at once never leaves a live object pointing at a dead parent.
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed_; });
+  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed(); });
 }
 
 SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map) {
@@ -288,7 +287,7 @@ SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, Clon
     map.components[c.get()] = o->AddComponent(std::move(copy), c->typeName_);
   }
   for (auto* ch : src.children_)
-    if (!ch->removed_) CloneTree(*ch, o, map);
+    if (!ch->removed()) CloneTree(*ch, o, map);
   return o;
 }
 
@@ -297,7 +296,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, SceneObject* paren
   SceneObject* root = CloneTree(original, parent, map);
   if (types_)
     for (auto& [from, to] : map.components) types_->CopyFields(*from, *to, map);
-  if (!parent || parent->inWorld_) Place(root);
+  if (!parent || parent->placed()) Place(root);
   return root;
 }
 
@@ -309,7 +308,7 @@ SceneObject* Engine::Instantiate(const SceneObject& original, const Vec3& positi
     for (auto& [from, to] : map.components) types_->CopyFields(*from, *to, map);
   root->SetPosition(position);
   root->SetRotation(rotation);
-  if (!parent || parent->inWorld_) Place(root);
+  if (!parent || parent->placed()) Place(root);
   return root;
 }
 
@@ -350,7 +349,7 @@ SceneObject* Engine::FindByPath(const std::string& pathIn) const {
   const size_t slash = path.find('/');
   const std::string first = path.substr(0, slash);
   for (auto* r : roots_) {
-    if (r->name_ != first || r->removed_) continue;
+    if (r->name_ != first || r->removed()) continue;
     if (slash == std::string::npos) return r;
     if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
   }
@@ -359,7 +358,7 @@ SceneObject* Engine::FindByPath(const std::string& pathIn) const {
 
 Component* Engine::FindComponentByType(const std::string& typeName, bool shownOnly) const {
   for (auto* c : components_)
-    if (!c->removed_ && c->typeName_ == typeName && c->object_->inWorld_ &&
+    if (!c->removed_ && c->typeName_ == typeName && c->object_->inWorld() &&
         (!shownOnly || c->isActiveAndEnabled()))
       return c;
   return nullptr;
@@ -446,7 +445,7 @@ void Engine::Clear() {
   // Staged objects that never got placed.
   // By index: removal hooks may make objects.
   for (size_t i = 0; i < objects_.size(); ++i)
-    if (!objects_[i]->removed_ && !objects_[i]->parent_) RemoveNow(objects_[i].get());
+    if (!objects_[i]->removed() && !objects_[i]->parent_) RemoveNow(objects_[i].get());
   needsCompaction_ = true;
   DeleteRemoved();
   scheduler_.Clear();
@@ -468,6 +467,15 @@ void Engine::RunStarts() {
       c->started_ = true;
       c->Start();
     }
+  }
+}
+
+void Engine::ForEachRunning(void (Component::*hook)()) {
+  // Components made by a hook run from the next pass on: the count is taken first.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
   }
 }
 
@@ -494,30 +502,14 @@ void Engine::RunFrame(float realDt) {
     }
     time_.deltaTime = time_.fixedDeltaTime;
     if (PhysicsSystem* physics = this->physics()) physics->Step(time_.fixedDeltaTime);
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    ForEachRunning(&Component::FixedUpdate);
   }
   time_.deltaTime = dt;
 
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->Update();
-    }
-  }
+  ForEachRunning(&Component::Update);
   scheduler_.RunDue(time_);
   if (NavigationSystem* navigation = this->navigation()) navigation->Update(time_.deltaTime);
-  {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
-    }
-  }
+  ForEachRunning(&Component::LateUpdate);
 
   FlushRemovals();
   DeleteRemoved();

@@ -23,11 +23,16 @@
 #include <vector>
 
 #include "platform/core/Application.h"
+#include "platform/core/AsyncSceneLoad.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentTypes.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Input.h"
+#include "platform/core/NavigationSystem.h"
+#include "platform/core/PhysicsSystem.h"
 #include "platform/core/Random.h"
 #include "platform/core/RenderSettings.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scheduler.h"
 
@@ -37,68 +42,6 @@ class SettingsStore;
 class TypeRegistry;
 class AudioMixer;
 class Host;
-
-// Steps the physics world; implemented by platform/physics.
-class PhysicsSystem {
- public:
-  virtual ~PhysicsSystem() = default;
-  // One fixed step: simulate, then deliver trigger enter/stay/leave reports.
-  virtual void Step(float dt) = 0;
-};
-
-// Moves navigation agents once per frame; implemented by platform/nav.
-class NavigationSystem {
- public:
-  virtual ~NavigationSystem() = default;
-  virtual void Update(float dt) = 0;
-};
-
-// Makes and copies components by type name; implemented by the registry.
-struct CloneMap {
-  std::unordered_map<const SceneObject*, SceneObject*> objects;
-  std::unordered_map<const Component*, Component*> components;
-};
-class ComponentTypes {
- public:
-  virtual ~ComponentTypes() = default;
-  virtual std::unique_ptr<Component> Create(const std::string& typeName) const = 0;
-  // Copies every registered field; references into the copied tree are remapped.
-  virtual void CopyFields(const Component& from, Component& to, const CloneMap& map) const = 0;
-};
-
-// Reads scenes by name. Prepare may run on a worker thread and must not touch
-// the engine; Build runs on the main thread and creates the objects.
-class PreparedScene {
- public:
-  virtual ~PreparedScene() = default;
-};
-class SceneLoader {
- public:
-  virtual ~SceneLoader() = default;
-  virtual std::shared_ptr<PreparedScene> Prepare(const std::string& name,
-                                                 std::string& error) const = 0;
-  // Creates the scene's root objects staged (not placed) into `roots`; the
-  // engine places them once the old scene is gone. On failure the engine
-  // removes whatever was staged.
-  virtual bool Build(Engine& engine, PreparedScene& scene, std::vector<SceneObject*>& roots,
-                     std::string& error) const = 0;
-};
-
-// A scene being loaded in the background.
-class AsyncSceneLoad {
- public:
-  float progress() const { return progress_; }  // 0..1; 1 once the scene is active
-  bool isDone() const { return done_; }
-  bool failed() const { return failed_; }
-  const std::string& sceneName() const { return name_; }
-
- private:
-  friend class Engine;
-  std::string name_;
-  float progress_ = 0;
-  bool done_ = false;
-  bool failed_ = false;
-};
 
 class Engine {
  public:
@@ -188,7 +131,7 @@ class Engine {
   T* FindComponent(bool shownOnly = false) const {
     for (auto* c : components_)
       if (auto* t = dynamic_cast<T*>(c);
-          t && !c->removed() && c->object().inWorld_ && (!shownOnly || c->isActiveAndEnabled()))
+          t && !c->removed() && c->object().inWorld() && (!shownOnly || c->isActiveAndEnabled()))
         return t;
     return nullptr;
   }
@@ -224,6 +167,10 @@ class Engine {
   void RootAttached(SceneObject* o);
   void ActivationChanged(SceneObject* o, bool nowActive);
   void ComponentActivity(Component* c);
+  // Runs a per-frame hook on every started, shown and enabled component.
+  void ForEachRunning(void (Component::*hook)());
+  static void SwapRemove(std::vector<SceneObject*>& list, size_t SceneObject::*slot,
+                         SceneObject* o);
   void IndexAdd(SceneObject* o);
   void IndexRemove(SceneObject* o);
   void TagChanged(SceneObject* o, const std::string& oldTag);

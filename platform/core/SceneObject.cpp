@@ -27,18 +27,18 @@ void SceneObject::SetTag(const std::string& tag) {
 }
 
 void SceneObject::SetActive(bool shown) {
-  if (shown == activeSelf_ || removed_ || leaving_) return;
+  if (shown == activeSelf_ || gone()) return;
   Engine::Busy busy(*engine_);
   activeSelf_ = shown;
-  if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  if (placed()) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 bool SceneObject::removed() const {
-  return removed_;
+  return life_ == Life::Removed;
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
-  const bool now = parentActive && activeSelf_ && inWorld_ && !removed_ && !leaving_;
+  const bool now = parentActive && activeSelf_ && placed();
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
     engine_->ActivationChanged(this, now);
@@ -56,7 +56,7 @@ void SceneObject::DetachChild(SceneObject* c) {
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   // Nothing moves into or out of a tree that is being removed.
-  if (leaving_ || removed_ || (parent && (parent->leaving_ || parent->removed_))) return;
+  if (gone() || (parent && parent->gone())) return;
   for (auto* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Engine::Busy busy(*engine_);
@@ -75,7 +75,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
   }
-  if (inWorld_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+  if (placed()) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
 SceneObject* SceneObject::FindChild(const std::string& path) const {
@@ -87,7 +87,7 @@ SceneObject* SceneObject::FindChild(const std::string& path) const {
     if (!part.empty() && part != ".") {
       const SceneObject* next = nullptr;
       for (auto* c : cur->children_)
-        if (c->name_ == part && !c->removed_) {
+        if (c->name_ == part && !c->removed()) {
           next = c;
           break;
         }

@@ -33,7 +33,7 @@ class SceneObject : public Tracked {
   // Removed from the scene (handles to it already read none).
   bool removed() const;
   // Placed in the world (not a staged copy still being built).
-  bool inWorld() const { return inWorld_; }
+  bool inWorld() const { return life_ == Life::Placed || life_ == Life::Leaving; }
 
   // Hierarchy.
   SceneObject* parent() const { return parent_; }
@@ -113,11 +113,16 @@ class SceneObject : public Tracked {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set once placed in the engine
-  bool removalPending_ = false;
-  bool removed_ = false;
-  bool leaving_ = false;  // its removal hooks are running: it is never shown or moved again
+  // Where the object is in its life: staged (built but not yet placed: a
+  // parked template or a scene still being built), placed in the live set,
+  // leaving (its removal hooks are running: never shown, moved or given
+  // children again) or removed (handles read none; freed at a safe point).
+  enum class Life : uint8_t { Staged, Placed, Leaving, Removed };
+  Life life_ = Life::Staged;
+  bool placed() const { return life_ == Life::Placed; }
+  bool gone() const { return life_ == Life::Leaving || life_ == Life::Removed; }
+  bool removalPending_ = false;  // asked to go at the end of the frame (or going)
   bool persistent_ = false;
-  bool inWorld_ = false;  // part of the live set (not a parked template or pending build)
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

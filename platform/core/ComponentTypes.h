@@ -1,0 +1,24 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace yw {
+
+class Component;
+class SceneObject;
+
+// Makes and copies components by type name; implemented by the registry.
+struct CloneMap {
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+};
+class ComponentTypes {
+ public:
+  virtual ~ComponentTypes() = default;
+  virtual std::unique_ptr<Component> Create(const std::string& typeName) const = 0;
+  // Copies every registered field; references into the copied tree are remapped.
+  virtual void CopyFields(const Component& from, Component& to, const CloneMap& map) const = 0;
+};
+
+}  // namespace yw
