@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/runner/GameSession.h"
+#include "app/session/GameSession.h"
 #include "game/garden/LeikaParent.h"
 #include "game/player/ControllItems.h"
 #include "game/shop/SaveAndLoadGame.h"
