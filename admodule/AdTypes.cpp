@@ -5,6 +5,8 @@
 #include "admodule/AdModuleManager.h"
 #include "admodule/AdUnlockedContent.h"
 #include "admodule/ChestPanel.h"
+#include "admodule/ExtraInfoModule.h"
+#include "admodule/ShowPrivacyPanel.h"
 
 namespace yw {
 
@@ -14,6 +16,8 @@ void RegisterAdTypes(TypeRegistry& r) {
   AdUnlockedContent::Register(r);
   Dravik::AdModule::ChestPanel::Register(r);
   Dravik::AdModule::AdModuleManager::Register(r);
+  ExtraInfoModule::Register(r);
+  ShowPrivacyPanel::Register(r);
 }
 
 }  // namespace yw

@@ -68,7 +68,7 @@ function(_yw_window_tests target)
   set(shot ${PROJECT_BINARY_DIR}/window_smoke.png)
   add_test(NAME window.screenshot
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x720x24"
-            $<TARGET_FILE:${target}> --new-store --store ${PROJECT_BINARY_DIR}/window_smoke.db
+            $<TARGET_FILE:${target}> --scene GameScene --new-store --store ${PROJECT_BINARY_DIR}/window_smoke.db
             --screenshot ${shot} --script ${PROJECT_SOURCE_DIR}/tests/app/window/smoke.txt
             --seconds 2)
   set_tests_properties(window.screenshot PROPERTIES FIXTURES_SETUP window_shot TIMEOUT 120)

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
-#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
+#include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 
 #if YW_HAVE_WINDOW
@@ -161,7 +161,9 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
 }
 
 int RunHeadless(const Args& a) {
-  GameSession session(a.session);
+  SessionOptions o = a.session;
+  o.lockstep = true;  // scripted runs repeat frame for frame
+  GameSession session(o);
   std::string error;
   if (!session.Start(error)) {
     std::cerr << error << "\n";
@@ -178,7 +180,7 @@ int RunHeadless(const Args& a) {
   }
   if (code == 0) {
     const int frames = static_cast<int>(std::lround(static_cast<double>(a.seconds) / a.dt));
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < frames && !session.engine().app().quitRequested(); ++i) {
       session.engine().input().BeginFrame();
       session.Frame(a.dt);
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
 #include "platform/physics/FirstPersonController.h"
@@ -58,6 +59,11 @@ float Float(const std::string& s) {
   return static_cast<float>(std::strtod(s.c_str(), nullptr));
 }
 
+// "Mouse0" (left), "Mouse1" (right), "Mouse2" (middle): held like keys.
+int MouseButton(const std::string& k) {
+  return k.size() == 6 && k.rfind("Mouse", 0) == 0 && k[5] >= '0' && k[5] <= '2' ? k[5] - '0' : -1;
+}
+
 // The key names the window and the game use.
 bool IsKeyName(const std::string& k) {
   if (k.size() == 1) return std::isupper(static_cast<unsigned char>(k[0])) || std::isdigit(k[0]);
@@ -65,7 +71,7 @@ bool IsKeyName(const std::string& k) {
                                  "Left",  "Right",  "Shift",  "Ctrl", "Alt"};
   for (const char* n : kNames)
     if (k == n) return true;
-  return false;
+  return MouseButton(k) >= 0;
 }
 
 bool IsOp(const std::string& s) {
@@ -239,6 +245,11 @@ std::string CheckExpect(const LineCheck& c) {
   const auto& w = c.w;
   if (w.size() < 3) return "\"expect\" needs more words";
   if (w[1] == "shown" || w[1] == "hidden") return c.Need(2, 2);
+  if (w[1] == "scene" || w[1] == "log") return std::string();
+  if (w[1] == "engine") {
+    if (w.size() < 5 || !IsOp(w[3])) return "expect engine FACT OP VALUE";
+    return c.Tolerance();
+  }
   if (w[1] == "count") {
     if (w.size() != 5 || !IsOp(w[3])) return "expect count TAG OP N";
     return c.Number(4);
@@ -289,6 +300,12 @@ const std::vector<ScriptPlayer::Command>& ScriptPlayer::Commands() {
                            [&] { return c.Seconds(2); });
        },
        &P::RunHold},
+      {"axis", "NAME V [S]",
+       [](C c) {
+         return FirstError([&] { return c.Need(2, 3); }, [&] { return c.Number(2); },
+                           [&] { return c.w.size() == 4 ? c.Seconds(3) : std::string(); });
+       },
+       &P::RunAxis},
       {"click", "PATH", [](C c) { return c.Need(1, 1); }, &P::RunClick},
       {"goto", "PATH [D]",
        [](C c) {
@@ -455,12 +472,23 @@ void ScriptPlayer::RunFrame() {
   for (auto& k : keysToRelease_) in.ReleaseKey(k);
   keysToRelease_.clear();
   for (auto it = held_.begin(); it != held_.end();) {
+    const int mouse = MouseButton(it->first);
     if (it->second <= 0) {
-      in.ReleaseKey(it->first);
+      mouse >= 0 ? in.ReleaseMouse(mouse) : in.ReleaseKey(it->first);
       it = held_.erase(it);
     } else {
-      in.PressKey(it->first);
+      mouse >= 0 ? in.PressMouse(mouse) : in.PressKey(it->first);
       --it->second;
+      ++it;
+    }
+  }
+  for (auto it = axes_.begin(); it != axes_.end();) {
+    if (it->frames <= 0) {
+      in.SetAxis(it->name, 0);
+      it = axes_.erase(it);
+    } else {
+      in.SetAxis(it->name, it->value);
+      --it->frames;
       ++it;
     }
   }
@@ -521,6 +549,20 @@ ScriptPlayer::Result ScriptPlayer::RunHold(const ScriptLine& l) {
   if (span > kMaxFrames) return Broken(l, "too many frames to run");
   const int frames = std::max(1, static_cast<int>(span));
   held_.emplace_back(l.words[1], frames);
+  framesLeft_ = frames;
+  return Result::Frame;
+}
+
+ScriptPlayer::Result ScriptPlayer::RunAxis(const ScriptLine& l) {
+  const std::string name = Unquote(l.words[1]);
+  const float value = static_cast<float>(std::strtod(l.words[2].c_str(), nullptr));
+  int frames = 1;
+  if (l.words.size() == 4) {
+    const double span = std::round(std::strtod(l.words[3].c_str(), nullptr) / dt_);
+    if (span > kMaxFrames) return Broken(l, "too many frames to run");
+    frames = std::max(1, static_cast<int>(span));
+  }
+  axes_.push_back({name, value, frames});
   framesLeft_ = frames;
   return Result::Frame;
 }
@@ -637,6 +679,17 @@ ScriptPlayer::Result ScriptPlayer::RunReport(const ScriptLine&) {
   return Result::Next;
 }
 
+// Engine-wide facts a script can check: what the window and mixer read.
+Json ScriptPlayer::EngineFact(const std::string& name) const {
+  const Engine& e = session_.engine();
+  if (name == "timeScale") return e.time().timeScale;
+  if (name == "shadows") return e.renderSettings().shadows();
+  if (name == "targetFrameRate") return e.app().targetFrameRate;
+  if (name == "orientation") return OrientationName(e.app().orientation());
+  if (name == "masterVolume") return session_.audio().masterVolume();
+  return Json();
+}
+
 ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
   const auto& w = l.words;
   Engine& e = session_.engine();
@@ -653,6 +706,19 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
     const Json actual = static_cast<double>(e.time().timeScale);
     if (!CompareValues(actual, w[2], Json(std::strtod(w[3].c_str(), nullptr)), 0))
       return Failed(l, "the game-time scale is " + actual.dump());
+    return Result::Next;
+  }
+  if (w[1] == "scene") {
+    if (e.activeScene() != Unquote(w[2]))
+      return Failed(l, "the scene is \"" + e.activeScene() + "\"");
+    return Result::Next;
+  }
+  if (w[1] == "log") {
+    const std::string text = Unquote(l.Rest(2));
+    size_t n = 0;
+    for (const auto& line : Log::History())
+      if (line.find(text) != std::string::npos) ++n;
+    if (n == 0) return Failed(l, "no log line holds \"" + text + "\"");
     return Result::Next;
   }
   if (w[1] == "calls") {
@@ -687,7 +753,10 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
   }
   const Json expected = ParseValue(valueText);
   Json actual;
-  if (w[1] == "store") {
+  if (w[1] == "engine") {
+    actual = EngineFact(w[2]);
+    if (actual.is_null()) return Broken(l, "unknown engine fact \"" + w[2] + "\"");
+  } else if (w[1] == "store") {
     SettingsStore& s = session_.store();
     if (!s.HasKey(w[2])) {
       actual = expected.is_string() ? Json("") : Json(0);

@@ -9,11 +9,15 @@
 //   expect PATH Type.field OP VALUE [TOL]   (OP: == != < <= > >= ~=)
 //   expect shown PATH | expect hidden PATH | expect count TAG OP N
 //   expect store KEY OP VALUE | expect calls METHOD OP N [ARG] | expect timescale OP N
-//   host OBJECT OPERATION [TEXT]
+//   expect scene NAME | expect log TEXT | expect engine FACT OP VALUE [TOL]
+//   axis NAME V [S] | host OBJECT OPERATION [TEXT]
 //   scene NAME | restart | watch PATH... | report
 // "host" posts a message as the host app would (delivered at the start of the
 // next frame); "expect calls" counts the desktop host's calls to METHOD (with
-// ARG, when given).
+// ARG, when given). "expect log" looks for TEXT in the log kept so far;
+// "expect engine" reads timeScale, shadows, targetFrameRate, orientation or
+// masterVolume. "axis" sets an input axis ("Mouse X", "Mouse ScrollWheel")
+// for one frame, or for S seconds.
 // A PATH is an object path ("Player/Camera"), a reference field of a
 // component ("Player:ControllItems.ButVzat"), "@Type" (the first object
 // carrying that component) or "#Tag" (the shown object with that tag nearest
@@ -21,7 +25,8 @@
 // rest of the line). Words end at spaces outside double quotes (\" inside
 // quotes is a quote); '#' starts a comment as the first word or as a word of
 // its own, never inside quotes. K is a key name: A-Z, 0-9, Space, Escape,
-// Return, Tab, Up, Down, Left, Right, Shift, Ctrl or Alt. N is a whole number
+// Return, Tab, Up, Down, Left, Right, Shift, Ctrl, Alt, or a mouse button
+// Mouse0 (left), Mouse1 (right) or Mouse2 (middle). N is a whole number
 // of frames (digits only); S and TOL are not negative. Numbers are decimals
 // (no hex, "inf" or "nan") and a VALUE past the range of a double is refused.
 // A script is a regular file of at most 4 MiB; a line holding a NUL byte or
@@ -76,6 +81,8 @@ class ScriptPlayer {
   Result RunWait(const ScriptLine& line);  // wait and frames
   Result RunKey(const ScriptLine& line);
   Result RunHold(const ScriptLine& line);
+  Result RunAxis(const ScriptLine& line);
+  Json EngineFact(const std::string& name) const;
   Result RunClick(const ScriptLine& line);
   Result RunGoto(const ScriptLine& line);
   Result RunLook(const ScriptLine& line);
@@ -102,6 +109,12 @@ class ScriptPlayer {
   int framesLeft_ = 0;  // frames still to run for the current wait
   std::vector<std::string> keysToRelease_;
   std::vector<std::pair<std::string, int>> held_;  // key, frames left
+  struct HeldAxis {
+    std::string name;
+    float value;
+    int frames;
+  };
+  std::vector<HeldAxis> axes_;
   std::vector<std::string> watched_;
   int exitCode_ = 0;
   bool done_ = false;

@@ -75,6 +75,7 @@ void GameSession::Build() {
   engine_->app().SetStreamingAssetsPath(ec ? options_.assetsDir
                                            : assets.lexically_normal().string());
   engine_->app().SetOrientationOverride(options_.orientation);
+  engine_->app().lockstepBackground = options_.lockstep;
   physics_ = std::make_unique<PhysicsWorld>(*engine_);
   navigation_ = std::make_unique<NavigationWorld>(*engine_, options_.assetsDir + "/navmesh");
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");

@@ -27,6 +27,7 @@ struct SessionOptions {
   DesktopHostOptions host;                       // the desktop stand-in for the phone's host app
   std::optional<ScreenOrientation> orientation;  // none: follows the window's shape
   bool editor = false;                           // run as inside the development tools (--editor)
+  bool lockstep = false;  // background work finishes by the next frame (headless runs)
 };
 
 // The build's scene list: the names in <assets>/scenes/build_list.txt in their

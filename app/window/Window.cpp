@@ -55,6 +55,7 @@ class WindowGame {
     s.host = o.host;
     s.editor = o.editor;
     s.orientation = o.orientation;
+    s.lockstep = !o.screenshot.empty();  // a scripted screenshot repeats exactly
     session_ = std::make_unique<GameSession>(s);
   }
 
@@ -106,6 +107,7 @@ class WindowGame {
       DeliverClick();
       ReportScreen();
       session_->Frame(dt);
+      if (engine().app().quitRequested()) break;  // the menu's quit button
       UpdatePointer();
       DrawFrame();
       window_.Swap();

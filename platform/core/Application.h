@@ -44,6 +44,21 @@ class Application {
 
   int targetFrameRate = 60;
 
+  // Lockstep: work started on a worker thread in one frame (URL requests,
+  // background scene loads) is finished, waiting if need be, by the end of
+  // the next frame, so headless runs repeat frame for frame. Off in the
+  // window, where frames never wait for it.
+  bool lockstepBackground = false;
+
+  // Asks the program to end after this frame (the window closes; a headless
+  // run stops playing).
+  void Quit() {
+    quitRequested_ = true;
+  }
+  bool quitRequested() const {
+    return quitRequested_;
+  }
+
   // Absolute folder of the files read at run time (assets/).
   void SetStreamingAssetsPath(const std::string& absolutePath);
   const std::string& streamingAssetsPath() const {
@@ -61,6 +76,7 @@ class Application {
   int width_ = 1280, height_ = 720;
   std::optional<ScreenOrientation> override_;
   std::string streamingAssets_ = "assets";
+  bool quitRequested_ = false;
 };
 
 }  // namespace yw

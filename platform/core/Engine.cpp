@@ -19,6 +19,7 @@ void Subtree(SceneObject* o, std::vector<SceneObject*>& out) {
 
 struct Engine::AsyncJob {
   std::shared_ptr<AsyncSceneLoad> op;
+  int64_t startFrame = 0;
   std::future<std::shared_ptr<PreparedScene>> future;
   std::shared_ptr<std::string> error;
 };
@@ -411,6 +412,7 @@ std::shared_ptr<AsyncSceneLoad> Engine::LoadSceneAsync(const std::string& name) 
     return job->op;
   }
   const SceneLoader* loader = loader_;
+  job->startFrame = time_.frameCount;
   auto err = job->error;
   job->future =
       std::async(std::launch::async, [loader, name, err] { return loader->Prepare(name, *err); });
@@ -517,6 +519,7 @@ void Engine::RunFrame(float realDt) {
   // Background loads whose reading finished switch now.
   for (size_t i = 0; i < asyncJobs_.size();) {
     auto& job = asyncJobs_[i];
+    if (app_.lockstepBackground && job->startFrame < time_.frameCount) job->future.wait();
     if (job->future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       ++i;
       continue;

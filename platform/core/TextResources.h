@@ -15,8 +15,4 @@ std::string LoadTextResource(const Application& app, const std::string& path);
 // The same, with found=false when nothing could be read (an empty file is found).
 std::string LoadTextResource(const Application& app, const std::string& path, bool& found);
 
-// True when the bytes are well-formed UTF-8 (no overlongs, surrogates or
-// code points past U+10FFFF).
-bool IsValidUtf8(const std::string& bytes);
-
 }  // namespace yw

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/GameTime.h"
+#include "platform/core/Engine.h"
 
 namespace yw {
 
@@ -18,17 +18,17 @@ bool StartsWith(const std::string& s, const char* prefix) {
 }
 }  // namespace
 
-UrlRequest::UrlRequest(const GameTime& time, std::string url)
-    : time_(&time), url_(std::move(url)), sentFrame_(time.frameCount) {}
+UrlRequest::UrlRequest(const Engine& engine, std::string url)
+    : engine_(&engine), url_(std::move(url)), sentFrame_(engine.time().frameCount) {}
 
 UrlRequest::~UrlRequest() {
   // A file read still running finishes before its result goes away.
   if (future_.valid()) future_.wait();
 }
 
-std::shared_ptr<UrlRequest> UrlRequest::Get(const GameTime& time, std::string url,
+std::shared_ptr<UrlRequest> UrlRequest::Get(const Engine& engine, std::string url,
                                             Decoder decoder) {
-  std::shared_ptr<UrlRequest> r(new UrlRequest(time, std::move(url)));
+  std::shared_ptr<UrlRequest> r(new UrlRequest(engine, std::move(url)));
   r->future_ = std::async(std::launch::async, [u = r->url_, d = std::move(decoder)] {
     try {
       return Fetch(u, d);
@@ -96,7 +96,8 @@ UrlRequest::Outcome UrlRequest::Fetch(const std::string& url, const Decoder& dec
 
 void UrlRequest::Collect() const {
   if (collected_) return;
-  if (time_->frameCount <= sentFrame_) return;  // never in the frame that sent it
+  if (engine_->time().frameCount <= sentFrame_) return;  // never in the frame that sent it
+  if (engine_->app().lockstepBackground) future_.wait();
   if (future_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   outcome_ = future_.get();
   collected_ = true;

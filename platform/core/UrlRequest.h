@@ -13,6 +13,10 @@
 // An optional decoder runs on the worker after the bytes arrive (a PNG into a
 // texture); when it reports an error the request ends with a data-processing
 // error and that text.
+//
+// With the application's lockstep switch on (headless runs), a request sent
+// in frame N is finished, waiting if need be, when frame N+1 asks: runs then
+// repeat frame for frame.
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -21,7 +25,7 @@
 
 namespace yw {
 
-struct GameTime;
+class Engine;
 
 class UrlRequest {
  public:
@@ -30,8 +34,9 @@ class UrlRequest {
   using Decoder =
       std::function<std::shared_ptr<const void>(const std::string& bytes, std::string& error)>;
 
-  // `time` is the engine's clock (its frame count decides "a later frame").
-  static std::shared_ptr<UrlRequest> Get(const GameTime& time, std::string url,
+  // The engine's frame count decides "a later frame"; the engine must outlive
+  // the request.
+  static std::shared_ptr<UrlRequest> Get(const Engine& engine, std::string url,
                                          Decoder decoder = nullptr);
   ~UrlRequest();
   UrlRequest(const UrlRequest&) = delete;
@@ -59,11 +64,11 @@ class UrlRequest {
     std::string error, bytes;
     std::shared_ptr<const void> decoded;
   };
-  UrlRequest(const GameTime& time, std::string url);
+  UrlRequest(const Engine& engine, std::string url);
   static Outcome Fetch(const std::string& url, const Decoder& decoder);
   void Collect() const;
 
-  const GameTime* time_;
+  const Engine* engine_;
   std::string url_;
   int64_t sentFrame_;
   mutable std::future<Outcome> future_;

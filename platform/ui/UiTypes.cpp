@@ -1,7 +1,9 @@
 #include "platform/ui/UiTypes.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ShowSwitch.h"
 #include "platform/ui/Text.h"
 
 namespace yw {
@@ -159,12 +161,30 @@ void Button::Click() {
   for (const auto& [id, fn] : ls) fn();
 }
 
+void ShowSwitch::Register(TypeRegistry& r) {
+  r.Add<ShowSwitch>()
+      .Op("Show", &ShowSwitch::Show)
+      .Op("Hide", &ShowSwitch::Hide)
+      .Op("Toggle", &ShowSwitch::Toggle);
+}
+
+void ShowSwitch::Show() {
+  object().SetActive(true);
+}
+void ShowSwitch::Hide() {
+  object().SetActive(false);
+}
+void ShowSwitch::Toggle() {
+  object().SetActive(!object().activeSelf());
+}
+
 void RegisterUiTypes(TypeRegistry& r) {
   Widget::Register(r);
   Text::Register(r);
   Image::Register(r);
   FillImage::Register(r);
   RawImage::Register(r);
+  ShowSwitch::Register(r);
   Button::Register(r);
   Scrollbar::Register(r);
 }

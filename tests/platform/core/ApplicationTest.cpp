@@ -92,14 +92,5 @@ TEST_F(TextResourcesTest, MissingRefusedOrBrokenTextsGiveEmptyAndALogLine) {
   }
 }
 
-TEST(Utf8, AcceptsWellFormedAndRefusesOverlongsAndOutOfRange) {
-  EXPECT_TRUE(IsValidUtf8("plain ascii"));
-  EXPECT_TRUE(IsValidUtf8("权限清单 \xF0\x9F\x8C\xBB"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong '/'
-  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xE6\x9D"));          // cut short
-  EXPECT_FALSE(IsValidUtf8("\xFF"));
-}
-
 }  // namespace
 }  // namespace yw

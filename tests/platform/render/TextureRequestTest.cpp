@@ -48,7 +48,7 @@ class UrlRequestTest : public ::testing::Test {
 TEST_F(UrlRequestTest, AFileArrivesWithItsBytesOnALaterFrameNeverTheOneThatSentIt) {
   std::ofstream(dir / "a.txt", std::ios::binary) << "hello\nbytes";
   engine.RunFrame(0.01f);
-  auto r = UrlRequest::Get(engine.time(), Url("a.txt"));
+  auto r = UrlRequest::Get(engine, Url("a.txt"));
   // Even once the worker is surely done, the sending frame sees it in progress.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(r->isDone());
@@ -78,7 +78,7 @@ TEST_F(UrlRequestTest, FailuresCompleteWithAnErrorTextAndNothingElse) {
       {Url("text.png"), UrlRequest::Result::DataProcessingError, "not a PNG", true},
   };
   for (const auto& c : cases) {
-    auto r = UrlRequest::Get(engine.time(), c.url, c.texture ? TextureDecoder() : nullptr);
+    auto r = UrlRequest::Get(engine, c.url, c.texture ? TextureDecoder() : nullptr);
     RunUntilDone(*r);
     ASSERT_TRUE(r->isDone()) << c.url;
     EXPECT_EQ(r->result(), c.result) << c.url;
@@ -90,7 +90,7 @@ TEST_F(UrlRequestTest, FailuresCompleteWithAnErrorTextAndNothingElse) {
 
 TEST_F(UrlRequestTest, APngDecodesIntoATextureAndASpriteOfTheWholePicture) {
   WritePng("pic.png", 32, 16);
-  auto r = UrlRequest::Get(engine.time(), Url("pic.png"), TextureDecoder());
+  auto r = UrlRequest::Get(engine, Url("pic.png"), TextureDecoder());
   RunUntilDone(*r);
   ASSERT_TRUE(r->succeeded()) << r->error();
   auto tex = r->decodedAs<Texture>();

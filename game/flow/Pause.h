@@ -1,0 +1,49 @@
+#pragma once
+// The pause panel and the game's three remembered settings.
+//
+// At scene start the stored "Shad", "Mus" and "Soun" are applied (renderer
+// shadows, the two music sources' mute, the master volume) and their on/off
+// indicators shown to match; a stored value other than 0 or 1 applies nothing
+// and leaves that pair as the scene has it. The panel's buttons change a
+// setting at once and store it (1 = off, 0 = on); they leave the indicators
+// to the buttons' own handlers.
+//
+// OnPauseGame(0) switches the camera look off before game time stops;
+// OnPauseGame(1) starts game time before the look comes back on: the look
+// never runs at time scale 0. OnGoMenu loads "MenuScene" and leaves the
+// time scale as it is (the menu's My sets it back to 1).
+//
+// The same component serves the menus' settings panels, where it has no
+// pause panel, camera look or music sources: what is missing is skipped.
+#include "platform/scenefile/TypeRegistry.h"
+
+namespace yw {
+
+class MouseLook;
+class AudioSource;
+
+class Pause : public Component {
+ public:
+  static constexpr const char* kTypeName = "Pause";
+  static void Register(TypeRegistry& r);
+
+  Handle<SceneObject> PauseGame;
+  Handle<MouseLook> cameraLook;
+  Handle<AudioSource> audioSourceFoneMus1, audioSourceFoneMus2;
+  Handle<SceneObject> Son, Sof, Mon, Mof, soundon, soundof;
+
+  void OnPauseGame(int nm);
+  void OnSetShadow(int num);
+  void OnSetMusic(int num);
+  void OnSetSound(int num);
+  void OnGoMenu();
+
+  void Start() override;
+
+ private:
+  void ApplyShadows(bool on);
+  void ApplyMusic(bool on);
+  void ApplySound(bool on);
+};
+
+}  // namespace yw
