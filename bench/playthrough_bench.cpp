@@ -72,6 +72,7 @@ void BM_TenMinutePlay(benchmark::State& state) {
       engine.Clear();
     }
     SessionOptions o;
+    o.scene = "GameScene";
     o.storePath = store;
     o.newStore = true;
     GameSession session(o);

@@ -76,6 +76,7 @@ TEST(TransitionLight, TheGameScenesSunStaysUpThroughAWholeTurn) {
   {
     SessionOptions o;
     o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+    o.scene = "GameScene";
     o.storePath = (dir / "store.db").string();
     o.newStore = true;
     GameSession session(o);

@@ -117,6 +117,7 @@ TEST(CleaningInTheYard, ThePlayerWalksOverGrassAndLitterWithoutClimbingThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SessionOptions o;
+    o.scene = "GameScene";
     o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
     o.storePath = (dir / "store.db").string();
     o.newStore = true;
