@@ -1,7 +1,6 @@
 #include "game/flow/GameOver.h"
 
-#include "game/flow/AdFacade.h"
-#include "platform/core/Engine.h"
+#include "admodule/AdEmpty.h"
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -12,7 +11,9 @@ void GameOver::Register(TypeRegistry& r) {
 
 void GameOver::OnShown() {
   Log::Write("游戏结束");
-  if (!ad::ShowInterstitial(engine()))
+  if (AdEmpty* ad = AdEmpty::Instance())
+    ad->ADShowChaPing();
+  else
     Log::Write("GameOver: no ad facade; no interstitial asked for");
 }
 

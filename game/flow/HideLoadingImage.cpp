@@ -1,7 +1,6 @@
 #include "game/flow/HideLoadingImage.h"
 
-#include "game/flow/AdFacade.h"
-#include "platform/core/Engine.h"
+#include "admodule/AdEmpty.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -24,12 +23,11 @@ void HideLoadingImage::Start() {
     Log::Write("HideLoadingImage \"" + object().Path() + "\": no image on its object");
     return;
   }
-  const auto platform = ad::CurrentPlatform(engine());
-  if (!platform) {
+  if (!AdEmpty::Instance()) {
     Log::Write("HideLoadingImage \"" + object().Path() + "\": no ad facade; the colour stays");
     return;
   }
-  image->color = *platform == ad::kMi ? hideColor : showColor;
+  image->color = AdEmpty::CurrentPlatform() == platformName::MI ? hideColor : showColor;
 }
 
 }  // namespace yw

@@ -1,6 +1,6 @@
 #include "game/flow/LoadImage.h"
 
-#include "game/flow/AdFacade.h"
+#include "admodule/AdEmpty.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -88,12 +88,13 @@ void LoadImage::OnCreated() {
 }
 
 void LoadImage::Start() {
-  if (!ad::Facade(engine())) {
+  AdEmpty* ad = AdEmpty::Instance();
+  if (!ad) {
     Log::Write("LoadImage: no ad facade; its loading panels are not filled");
     return;
   }
   for (const char* name : {"Loading1", "Loading2"}) {
-    SceneObject* panel = ad::LoadingPanel(engine(), name);
+    SceneObject* panel = std::string(name) == "Loading1" ? ad->Loading1.get() : ad->Loading2.get();
     Image* target = panel ? panel->GetComponent<Image>() : nullptr;
     if (!target) {
       Log::Write(std::string("LoadImage: the ad facade's ") + name + " has no on-screen image");
