@@ -40,15 +40,16 @@ inline void WriteFile(const std::filesystem::path& p, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// An assets folder in the temporary folder: the game's scenes, templates and
-// images, and no sounds (decoding every sound at each start would be most of
-// the time spent, on files that are not the fuzzer's input). Returns it.
+// An assets folder in the temporary folder: copies of the game's scenes and
+// templates (copies, so editing the repository meanwhile cannot change a
+// run) and no sounds (decoding every sound at each start would be most of the
+// time spent, on files that are not the fuzzer's input). Returns it.
 inline std::filesystem::path GameAssetsWithoutSounds(const std::filesystem::path& real) {
   namespace fs = std::filesystem;
   const fs::path dir = TempDir() / "assets";
   fs::create_directories(dir / "sounds");
-  for (const char* sub : {"scenes", "templates", "images"})
-    if (fs::exists(real / sub)) fs::create_symlink(fs::absolute(real / sub), dir / sub);
+  for (const char* sub : {"scenes", "templates"})
+    fs::copy(real / sub, dir / sub, fs::copy_options::recursive);
   return dir;
 }
 

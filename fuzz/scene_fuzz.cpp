@@ -45,11 +45,11 @@ void Restart() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Log::SetEcho(false);
-  // The game's own templates and sounds, beside the fuzzed scene.
+  // Copies of the game's own templates beside the fuzzed scene, and no sounds.
   const fs::path real = YW_ASSETS_DIR;
   fs::create_directories(Assets() / "scenes");
   fs::create_directories(Assets() / "templates");
-  fs::create_directories(Assets() / "sounds");  // none: decoding them is not what is fuzzed
+  fs::create_directories(Assets() / "sounds");
   for (const auto& e : fs::directory_iterator(real / "templates"))
     fs::copy_file(e.path(), Assets() / "templates" / e.path().filename());
   fuzz::WriteFile(Assets() / "scenes/Empty.json", R"({"objects": []})");

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
+#include "app/session/GameSession.h"
 #include "fuzz/FuzzCommon.h"
 #include "platform/core/Log.h"
 
