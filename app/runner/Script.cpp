@@ -563,8 +563,7 @@ ScriptPlayer::Result ScriptPlayer::RunAxis(const ScriptLine& l) {
     frames = std::max(1, static_cast<int>(span));
   }
   axes_.push_back({name, value, frames});
-  framesLeft_ = frames;
-  return Result::Frame;
+  return Result::Next;
 }
 
 ScriptPlayer::Result ScriptPlayer::RunClick(const ScriptLine& l) {

@@ -17,7 +17,7 @@
 // ARG, when given). "expect log" looks for TEXT in the log kept so far;
 // "expect engine" reads timeScale, shadows, targetFrameRate, orientation or
 // masterVolume. "axis" sets an input axis ("Mouse X", "Mouse ScrollWheel")
-// for one frame, or for S seconds.
+// for the next frame, or the next S seconds of frames, run by the lines after it.
 // A PATH is an object path ("Player/Camera"), a reference field of a
 // component ("Player:ControllItems.ButVzat"), "@Type" (the first object
 // carrying that component) or "#Tag" (the shown object with that tag nearest

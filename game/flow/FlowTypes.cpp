@@ -1,5 +1,6 @@
 #include "game/flow/FlowTypes.h"
 
+#include "game/flow/CameraRotation.h"
 #include "game/flow/DelaySceneLoader.h"
 #include "game/flow/GameOver.h"
 #include "game/flow/HideLoadingImage.h"
@@ -12,6 +13,7 @@
 #include "game/flow/QuitGame.h"
 #include "game/flow/TestSceneScript.h"
 #include "game/flow/TimedLoader.h"
+#include "game/flow/controlCameraSpeed.h"
 
 namespace yw {
 
@@ -30,6 +32,8 @@ void RegisterFlowTypes(TypeRegistry& r) {
   LoadImage::Register(r);
   PauseOnEscape::Register(r);
   QuitGame::Register(r);
+  CameraRotation::Register(r);
+  controlCameraSpeed::Register(r);
 }
 
 }  // namespace yw

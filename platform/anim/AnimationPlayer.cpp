@@ -11,21 +11,29 @@ Json FieldCodec<AnimationClip>::ToJson(const AnimationClip& c) {
     for (const auto& k : t.keys) keys.push_back({k[0], k[1], k[2], k[3]});
     tracks.push_back({{"path", t.path}, {"property", t.property}, {"keys", keys}});
   }
-  return {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"tracks", tracks}};
+  return {{"name", c.name},
+          {"length", c.length},
+          {"loop", c.loop},
+          {"speed", c.speed},
+          {"tracks", tracks}};
 }
 
 std::string FieldCodec<AnimationClip>::FromJson(AnimationClip& c, const Json& j,
                                                 const RefResolver& r) {
   if (!j.is_object() || !j.contains("name") || !j["name"].is_string())
-    return "a clip is {\"name\", \"length\", \"loop\", \"tracks\"}";
+    return "a clip is {\"name\", \"length\", \"loop\", \"speed\", \"tracks\"}";
   AnimationClip out;
   out.name = j["name"].get<std::string>();
   for (auto& [k, v] : j.items())
-    if (k != "name" && k != "length" && k != "loop" && k != "tracks")
+    if (k != "name" && k != "length" && k != "loop" && k != "speed" && k != "tracks")
       return "clip \"" + out.name + "\": unknown key \"" + k + "\"";
   if (j.contains("length")) {
     auto e = FieldCodec<float>::FromJson(out.length, j["length"], r);
     if (!e.empty() || out.length <= 0) return "clip \"" + out.name + "\": length must be > 0";
+  }
+  if (j.contains("speed")) {
+    auto e = FieldCodec<float>::FromJson(out.speed, j["speed"], r);
+    if (!e.empty()) return "clip \"" + out.name + "\": speed: " + e;
   }
   if (j.contains("loop")) {
     auto e = FieldCodec<bool>::FromJson(out.loop, j["loop"], r);
@@ -179,6 +187,16 @@ void AnimationPlayer::ChooseClips() {
   }
 }
 
+bool AnimationPlayer::SetClipSpeed(const std::string& name, float clipSpeed) {
+  for (auto& c : clips)
+    if (c.name == name) {
+      c.speed = clipSpeed;
+      return true;
+    }
+  Log::Write("AnimationPlayer \"" + object().Path() + "\": no clip \"" + name + "\"");
+  return false;
+}
+
 void AnimationPlayer::Update() {
   ChooseClips();
   if (!playing_) return;
@@ -187,7 +205,7 @@ void AnimationPlayer::Update() {
     playing_ = false;
     return;
   }
-  t_ += time().deltaTime * speed;
+  t_ += time().deltaTime * speed * c->speed;
   if (t_ >= c->length) {
     if (c->loop) {
       t_ = std::fmod(t_, c->length);

@@ -32,6 +32,7 @@ struct AnimationClip {
   std::string name;
   float length = 1;
   bool loop = false;
+  float speed = 1;  // this clip's playback speed, times the player's
   std::vector<AnimationTrack> tracks;
 };
 
@@ -78,6 +79,8 @@ class AnimationPlayer : public Component {
   bool IsPlaying() const { return playing_; }
   float playTime() const { return t_; }
   const AnimationClip* FindClip(const std::string& name) const;
+  // Sets one clip's playback speed; false (and a log line) when there is no such clip.
+  bool SetClipSpeed(const std::string& name, float speed);
 
   // Parameters.
   AnimationParameters& parameters() { return params_; }
