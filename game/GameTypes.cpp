@@ -34,6 +34,15 @@ void RegisterAllTypes(TypeRegistry& r) {
   RegisterFlowTypes(r);
   RegisterCreaturesTypes(r);
   RegisterAdTypes(r);
+  // The game's main loop, every frame in this order: the held-item controller
+  // reads keys and casts its ray, progression completes levels, the shop
+  // updates its locks, the clock advances, grass, bushes and litter count down
+  // their regrowth on the clock's rate, the truck runs its visit cycle on the
+  // clock's time, the watering can fills or pours, the dirt tally is counted;
+  // late in the frame the flowers grow. Every other type runs after these.
+  r.DeclareFrameOrder({"ControllItems", "SleepPlayer", "ShopControll", "SetVarOrvelSky", "GR",
+                       "Kust", "MusorDetach", "Musorovoz", "LeikaParent", "CanvasMusorScore",
+                       "Flower1"});
 }
 
 }  // namespace yw

@@ -45,7 +45,7 @@ class Component : public Tracked {
   // Before first frame: once, at the start of the first frame in which it is active,
   // before that frame's fixed steps.
   virtual void Start() {}
-  // Per frame: after the frame's fixed steps, in creation order.
+  // Per frame: after the frame's fixed steps, in frame order (see Engine::RunFrame).
   virtual void Update() {}
   // Late: after every Update and after the frame's due delayed calls and routines.
   virtual void LateUpdate() {}
@@ -70,6 +70,7 @@ class Component : public Tracked {
   bool active_ = false;   // last reported active state (OnShown/OnHidden pairing)
   bool started_ = false;  // Start has run
   bool removed_ = false;
+  int framePlace_ = 0;  // its type's place in the frame (kNoFramePlace: none)
 };
 
 }  // namespace yw

@@ -85,6 +85,8 @@ void Engine::Place(SceneObject* root) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
+  c->framePlace_ = types_ ? types_->FramePlace(c->typeName_) : kNoFramePlace;
+  joining_.push_back(c);
   if (c->object_->gone()) {
     // Added to an object on its way out: removed with it, no hooks.
     c->removed_ = true;
@@ -258,6 +260,8 @@ void Engine::DeleteRemoved() {
   if (!needsCompaction_ || busy_ > 0) return;
   needsCompaction_ = false;
   std::erase_if(components_, [](Component* c) { return c->removed_; });
+  std::erase_if(frameOrder_, [](Component* c) { return c->removed_; });
+  std::erase_if(joining_, [](Component* c) { return c->removed_; });
   for (auto& o : objects_)
     if (!o->removed())
       std::erase_if(o->components_,
@@ -473,10 +477,20 @@ void Engine::RunStarts() {
 }
 
 void Engine::ForEachRunning(void (Component::*hook)()) {
-  // Components made by a hook run from the next pass on: the count is taken first.
-  const size_t n = components_.size();
+  // Components made since the last pass take their type's place (after the
+  // ones of the same place made before them). Made during this pass, they
+  // wait for the next: the count is taken first.
+  for (Component* c : joining_) {
+    if (c->removed_) continue;
+    auto at = std::upper_bound(
+        frameOrder_.begin(), frameOrder_.end(), c->framePlace_,
+        [](int place, const Component* other) { return place < other->framePlace_; });
+    frameOrder_.insert(at, c);
+  }
+  joining_.clear();
+  const size_t n = frameOrder_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = frameOrder_[i];
     if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
   }
 }

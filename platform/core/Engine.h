@@ -8,7 +8,9 @@
 //      frame's time is taken;
 //   2. pending Start hooks; then for every 0.02 s of accumulated game time:
 //      one physics step with its trigger reports, then every FixedUpdate;
-//   3. every Update, in creation order;
+//   3. every Update, in frame order: types by the place the registry gives
+//      them (the game declares its main loop), the rest after them in
+//      creation order (FixedUpdate and LateUpdate run in the same order);
 //   4. due delayed calls and waiting routines, then the navigation update
 //      (agents move);
 //   5. every LateUpdate;
@@ -214,6 +216,8 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; compacted after removals
+  std::vector<Component*> frameOrder_;  // frame order: by type's place, then creation
+  std::vector<Component*> joining_;     // made since the last hook pass
   std::vector<SceneObject*> pendingObjectRemovals_;
   std::vector<Component*> pendingComponentRemovals_;
   bool needsCompaction_ = false;

@@ -91,6 +91,22 @@ void TypeRegistry::CopyFields(const Component& from, Component& to, const CloneM
   for (const auto& f : t->fields) f.copy(from, to, map);
 }
 
+void TypeRegistry::DeclareFrameOrder(const std::vector<std::string>& typeNames) {
+  for (size_t i = 0; i < typeNames.size(); ++i) {
+    auto it = types_.find(typeNames[i]);
+    if (it == types_.end()) {
+      Fail("frame order: \"" + typeNames[i] + "\" is not a registered component type");
+      continue;
+    }
+    it->second.framePlace = static_cast<int>(i);
+  }
+}
+
+int TypeRegistry::FramePlace(const std::string& typeName) const {
+  const TypeInfo* t = Find(typeName);
+  return t ? t->framePlace : kNoFramePlace;
+}
+
 void TypeRegistry::Fail(std::string error) {
   Log::Error("registration: " + error);
   errors_.push_back(std::move(error));

@@ -61,6 +61,7 @@ struct OperationInfo {
 
 struct TypeInfo {
   std::string name;
+  int framePlace = kNoFramePlace;  // see DeclareFrameOrder
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
@@ -169,6 +170,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // The type's place among the per-frame hooks (lower first).
+  TypeBuilder& FramePlace(int place) {
+    info_.framePlace = place;
+    return *this;
+  }
+
   TypeBuilder& Validate(std::function<std::string(const T&)> check) {
     info_.validators.push_back(
         [check](const Component& c) { return check(static_cast<const T&>(c)); });
@@ -257,6 +264,12 @@ class TypeRegistry : public ComponentTypes {
   // the operation and what was missing (no object, no such component).
   std::string Call(SceneObject* object, const std::string& type, const std::string& op,
                    const Json& arg = Json()) const;
+
+  // The frame order: the listed types run their per-frame hooks in this
+  // order (places 0, 1, 2...), every other type after them in creation order.
+  // A name not registered is a registration error.
+  void DeclareFrameOrder(const std::vector<std::string>& typeNames);
+  int FramePlace(const std::string& typeName) const override;
 
   std::unique_ptr<Component> Create(const std::string& typeName) const override;
   void CopyFields(const Component& from, Component& to, const CloneMap& map) const override;

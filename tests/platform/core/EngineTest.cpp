@@ -66,6 +66,46 @@ class EngineTest : public ::testing::Test {
   TypeRegistry& reg = engine.registry();
 };
 
+struct Late : Recorder {
+  static constexpr const char* kTypeName = "LateRecorder";
+};
+struct Early : Recorder {
+  static constexpr const char* kTypeName = "EarlyRecorder";
+};
+
+// Types with a declared place run their per-frame hooks by place whatever
+// order they were made in; every other type follows, in creation order, and
+// a component made later takes its type's place.
+TEST_F(EngineTest, DeclaredFramePlacesComeFirstThenCreationOrder) {
+  reg.Add<Late>();
+  reg.Add<Early>();
+  reg.DeclareFrameOrder({"EarlyRecorder", "LateRecorder"});
+  EXPECT_TRUE(reg.errors().empty());
+  SceneObject* o = engine.CreateObject("O");
+  Add(o, "free1");
+  o->AddComponent<Late>()->label = "late1";
+  o->AddComponent<Early>()->label = "early1";
+  Add(o, "free2");
+  engine.RunFrame(0.001f);
+  Take();
+  engine.RunFrame(0.001f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early1.update", "late1.update", "free1.update",
+                                              "free2.update", "early1.late", "late1.late",
+                                              "free1.late", "free2.late"}));
+  o->AddComponent<Early>()->label = "early2";
+  engine.RunFrame(0.001f);  // its Start
+  Take();
+  engine.RunFrame(0.001f);
+  const auto j = Take();
+  EXPECT_EQ(std::vector<std::string>(j.begin(), j.begin() + 5),
+            (std::vector<std::string>{"early1.update", "early2.update", "late1.update",
+                                      "free1.update", "free2.update"}));
+
+  reg.DeclareFrameOrder({"NoSuchType"});
+  ASSERT_EQ(reg.errors().size(), 1u);
+  EXPECT_EQ(reg.errors()[0], "frame order: \"NoSuchType\" is not a registered component type");
+}
+
 TEST_F(EngineTest, HooksRunInFrameOrderAndCreationOrder) {
   SceneObject* a = engine.CreateObject("A");
   Recorder* ra = Add(a, "a");
