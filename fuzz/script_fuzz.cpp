@@ -1,5 +1,6 @@
-// Runner scripts: the input is a script played on the game's first scene, at
-// most 120 frames of it, from a fresh start and an empty store.
+// Runner scripts: the input is a script played on GameScene (where the
+// play-through scenarios that seed it run), at most 120 frames of it, from a
+// fresh start and an empty store.
 #include <cstdint>
 #include <iostream>
 #include <memory>
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   o.storePath = (fuzz::TempDir() / "store.db").string();
   o.newStore = true;
   o.assetsDir = assets;
+  o.scene = "GameScene";
   GameSession session(o);
   std::string err;
   if (!session.Start(err)) std::abort();
