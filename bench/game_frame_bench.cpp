@@ -88,8 +88,14 @@ void GameFrame(benchmark::State& state, int scale, Layout layout = Layout::kPack
   state.counters["bushes"] = static_cast<double>(e.CountWithTag("ParentGrass"));
   state.counters["spots"] = static_cast<double>(e.CountWithTag("ParentMusor"));
   state.counters["objects"] = static_cast<double>(e.objectCount());
-  if (auto* world = PhysicsWorld::Of(e))
-    state.counters["overlaps"] = static_cast<double>(world->overlapCount());
+  if (auto* world = PhysicsWorld::Of(e)) {
+    const auto overlaps = static_cast<double>(world->overlapCount());
+    state.counters["overlaps"] = overlaps;
+    // The frame's time shared out over the overlaps going on: falls as
+    // reports get cheaper.
+    state.counters["frame_per_overlap"] = benchmark::Counter(
+        overlaps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  }
   session.Shutdown();
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"})

@@ -7,6 +7,10 @@
 
 namespace yw {
 
+namespace {
+const Tag kLitter("Musor");
+}  // namespace
+
 void Grabli::Register(TypeRegistry& r) {
   r.Add<Grabli>()
       .Field("sleepPlayer", &Grabli::sleepPlayer, Required)
@@ -16,7 +20,7 @@ void Grabli::Register(TypeRegistry& r) {
 }
 
 void Grabli::OnTriggerEnter(const TriggerContact& c) {
-  if (!c.other || !c.other->CompareTag("Musor")) return;
+  if (!c.other || !c.other->CompareTag(kLitter)) return;
   SceneObject* spot = c.other->parent();
   MusorDetach* litter = spot ? spot->GetComponent<MusorDetach>() : nullptr;
   if (!litter) {

@@ -7,12 +7,16 @@
 
 namespace yw {
 
+namespace {
+const Tag kCutGrass("GR");
+}  // namespace
+
 void ResacTrigger::Register(TypeRegistry& r) {
   r.Add<ResacTrigger>().Field("sleepPlayer", &ResacTrigger::sleepPlayer, Required);
 }
 
 void ResacTrigger::OnTriggerEnter(const TriggerContact& c) {
-  if (!c.other || !c.other->CompareTag("GR")) return;
+  if (!c.other || !c.other->CompareTag(kCutGrass)) return;
   GR* patch = c.other->GetComponent<GR>();
   if (!patch) {
     Log::Write("ResacTrigger: \"" + c.other->Path() + "\" is tagged GR but has no GR component");

@@ -12,6 +12,10 @@
 
 namespace yw {
 
+namespace {
+const Tag kPlot("Gird");
+}  // namespace
+
 void Shovel::Register(TypeRegistry& r) {
   r.Add<Shovel>()
       .Field("PrefabEarth", &Shovel::PrefabEarth, Required)
@@ -35,12 +39,12 @@ void Shovel::Update() {
 }
 
 void Shovel::OnTriggerStay(const TriggerContact& contact) {
-  if (contact.other && contact.other->CompareTag("Gird"))
+  if (contact.other && contact.other->CompareTag(kPlot))
     lastGird = Handle<SceneObject>(contact.other);
 }
 
 void Shovel::OnTriggerExit(const TriggerContact& contact) {
-  if (contact.other && contact.other->CompareTag("Gird")) lastGird.reset();
+  if (contact.other && contact.other->CompareTag(kPlot)) lastGird.reset();
 }
 
 void Shovel::OnUseShovel() {

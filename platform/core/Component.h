@@ -1,7 +1,9 @@
 #pragma once
 // Components: behaviour and data attached to one scene object. The engine
 // calls the hooks below in a fixed order; see Engine::RunFrame for the frame.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Handle.h"
 
@@ -17,6 +19,16 @@ struct TriggerContact {
   SceneObject* other = nullptr;  // the object on the other side
   class Component* otherCollider = nullptr;
   class Component* ownCollider = nullptr;
+};
+
+// The trigger hooks a component type overrides, so reports go only to
+// components that have something to do with them.
+enum TriggerHooks : uint8_t {
+  kNoTriggerHooks = 0,
+  kTriggerEnter = 1,
+  kTriggerStay = 2,
+  kTriggerExit = 4,
+  kAllTriggerHooks = 7,
 };
 
 class Component : public Tracked {
@@ -60,6 +72,11 @@ class Component : public Tracked {
   // Removed: once, when the removal takes effect (end of frame or scene change).
   virtual void OnRemoved() {}
 
+  // Which trigger hooks this component overrides (all of them when it was
+  // made in a way that could not tell: then every report reaches it).
+  uint8_t triggerHooks() const { return triggerHooks_; }
+  void SetTriggerHooks(uint8_t hooks) { triggerHooks_ = hooks; }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -71,6 +88,28 @@ class Component : public Tracked {
   bool started_ = false;  // Start has run
   bool removed_ = false;
   int framePlace_ = 0;  // its type's place in the frame (kNoFramePlace: none)
+  uint8_t triggerHooks_ = kAllTriggerHooks;
 };
+
+// The trigger hooks T overrides, worked out from its declarations: a hook T
+// only inherits from Component has Component's member type.
+template <class T>
+constexpr uint8_t TriggerHooksOf() {
+  using Hook = void (Component::*)(const TriggerContact&);
+  uint8_t hooks = kNoTriggerHooks;
+  if constexpr (!requires { &T::OnTriggerEnter; })
+    hooks |= kTriggerEnter;  // not visible here: assume it is overridden
+  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Hook>)
+    hooks |= kTriggerEnter;
+  if constexpr (!requires { &T::OnTriggerStay; })
+    hooks |= kTriggerStay;
+  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Hook>)
+    hooks |= kTriggerStay;
+  if constexpr (!requires { &T::OnTriggerExit; })
+    hooks |= kTriggerExit;
+  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Hook>)
+    hooks |= kTriggerExit;
+  return hooks;
+}
 
 }  // namespace yw

@@ -274,6 +274,7 @@ void Engine::DeleteRemoved() {
 SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map) {
   SceneObject* o = CreateObject(src.name_, parent, false);
   o->tag_ = src.tag_;
+  o->tagId_ = src.tagId_;
   o->layer_ = src.layer_;
   o->activeSelf_ = src.activeSelf_;
   o->localPosition_ = src.localPosition_;

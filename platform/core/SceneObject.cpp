@@ -1,5 +1,8 @@
 #include "platform/core/SceneObject.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,10 +22,19 @@ void SceneObject::SetName(const std::string& name) {
   engine_->NameChanged(this, old);
 }
 
+Tag::Tag(std::string_view name) {
+  // Every tag name ever used, numbered in the order first seen; "Untagged" is 0.
+  static std::mutex mutex;
+  static std::unordered_map<std::string, uint32_t> ids{{"Untagged", kUntagged}};
+  std::lock_guard lock(mutex);
+  id_ = ids.try_emplace(std::string(name), static_cast<uint32_t>(ids.size())).first->second;
+}
+
 void SceneObject::SetTag(const std::string& tag) {
   if (tag == tag_) return;
   std::string old = std::move(tag_);
   tag_ = tag;
+  tagId_ = Tag(tag_).id();
   engine_->TagChanged(this, old);
 }
 
@@ -165,6 +177,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c, const std::st
   raw->object_ = this;
   raw->typeName_ = typeName;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   engine_->RegisterComponent(raw);
   return raw;
 }

@@ -3,12 +3,25 @@
 // a transform and components. World values are derived from the parent chain.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace yw {
+
+// A tag name turned into a number once, so that code run for every trigger
+// report compares numbers: `static const Tag kLitter("Musor");`.
+class Tag {
+ public:
+  explicit Tag(std::string_view name);
+  uint32_t id() const { return id_; }
+  static constexpr uint32_t kUntagged = 0;  // "Untagged"
+
+ private:
+  uint32_t id_;
+};
 
 class SceneObject : public Tracked {
  public:
@@ -24,6 +37,8 @@ class SceneObject : public Tracked {
   void SetLayer(int layer) { layer_ = layer; }
   // "Untagged" is the default tag.
   bool CompareTag(const std::string& t) const { return tag_ == t; }
+  // The same with a tag named once (a number compare, for code run per report).
+  bool CompareTag(const Tag& t) const { return tagId_ == t.id(); }
 
   // Shown flag of this object, and whether it and all its parents are shown.
   bool activeSelf() const { return activeSelf_; }
@@ -98,6 +113,9 @@ class SceneObject : public Tracked {
   template <class T, class... A>
   T* AddComponent(A&&... a);
 
+  // Goes up whenever a component is added to or removed from the object.
+  uint64_t componentsVersion() const { return componentsVersion_; }
+
   // Arbitrary per-object id, unique within the engine, in creation order.
   uint64_t id() const { return id_; }
 
@@ -110,6 +128,8 @@ class SceneObject : public Tracked {
   uint64_t id_;
   std::string name_;
   std::string tag_ = "Untagged";
+  uint32_t tagId_ = Tag::kUntagged;
+  uint64_t componentsVersion_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set once placed in the engine
@@ -145,6 +165,7 @@ inline bool IsShown(const Handle<SceneObject>& h) {
 template <class T, class... A>
 T* SceneObject::AddComponent(A&&... a) {
   auto c = std::make_unique<T>(std::forward<A>(a)...);
+  c->SetTriggerHooks(TriggerHooksOf<T>());
   T* raw = c.get();
   AddComponent(std::move(c), T::kTypeName);
   return raw;

@@ -148,6 +148,32 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
     uint64_t version = 0;                       // counts changes of shape or pose
     bool refused = false;                       // geometry out of bounds (logged once)
+    float reach = 0;  // radius of a sphere round the shape, centred on its position
+    // Worked out once a step, for all the candidate pairs the entry is in.
+    uint64_t seenStep = 0;
+    const SceneObject* owner = nullptr;  // BodyOwner of its object
+    bool around = false;                 // StillAround of its object
+  };
+  // The components on one side of a pair that have trigger hooks: found
+  // when the pair begins and again only when that object's components
+  // change. Reports to other components cost nothing.
+  struct Receivers {
+    using Hooks = std::vector<std::pair<Handle<Component>, uint8_t>>;
+    std::shared_ptr<const Hooks> hooks;  // a snapshot: handlers may change the object
+    const SceneObject* object = nullptr;
+    uint64_t version = 0;
+    const Hooks& Resolve(const SceneObject& o) {
+      if (!hooks || object != &o || version != o.componentsVersion()) {
+        auto fresh = std::make_shared<Hooks>();
+        for (const auto& c : o.components())
+          if (c->triggerHooks() != kNoTriggerHooks && !c->removed())
+            fresh->emplace_back(Handle<Component>(c.get()), c->triggerHooks());
+        hooks = std::move(fresh);
+        object = &o;
+        version = o.componentsVersion();
+      }
+      return *hooks;
+    }
   };
   enum class Report { Enter, Stay, Exit };
   // Overlaps keyed by (trigger order, other order): map order is report order.
@@ -160,13 +186,18 @@ struct PhysicsWorld::Impl {
     // Versions of both entries when the overlap was last tested: while
     // neither has changed, the overlap still holds without a new test.
     uint64_t triggerVersion = 0, otherVersion = 0;
+    Receivers triggerSide, otherSide;
   };
+  // A report to deliver. Enter and Stay find their pair again when delivered
+  // (it may have ended meanwhile); an Exit carries what it needs.
   struct Pending {
     Report kind;
     PairKey key;
-    Handle<Component> trigger;
+    Handle<Component> trigger;  // Exit only
     Handle<Component> other;
+    Receivers triggerSide, otherSide;
   };
+  std::vector<Pending> reports;  // of the step being delivered
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -196,6 +227,21 @@ struct PhysicsWorld::Impl {
     return e.collider ? e.collider->Geometry() : BodyGeometry(*e.body);
   }
 
+  static float Reach(const ColliderGeometry& g) {
+    switch (g.kind) {
+      case ColliderGeometry::Box:
+        return glm::length(g.halfExtents);
+      case ColliderGeometry::Sphere:
+        return g.radius;
+      case ColliderGeometry::Capsule:
+        return std::max(g.radius, g.height * 0.5f);
+      case ColliderGeometry::Cylinder:
+        return std::sqrt(g.radius * g.radius + g.height * g.height * 0.25f);
+      default:
+        return 0;
+    }
+  }
+
   // Brings one entry to its object's current pose and size.
   void Sync(Entry& e) {
     const bool trigger = e.collider ? e.collider->isTrigger : false;
@@ -222,6 +268,7 @@ struct PhysicsWorld::Impl {
       e.shape = MakeShape(g);
       e.trigger = trigger;
       e.geometry = g;
+      e.reach = Reach(g);
       if (!e.shape) return;
       e.object = std::make_unique<btCollisionObject>();
       e.object->setCollisionShape(e.shape.get());
@@ -264,6 +311,12 @@ struct PhysicsWorld::Impl {
   // margin) gives their distance; the margins are the rest. Cores that
   // intersect need no depth, so EPA never runs.
   static bool Overlap(const Entry& a, const Entry& b) {
+    // Shapes whose round bounds are apart cannot touch; two spheres are
+    // exact from their centres alone.
+    const float apart = glm::distance(a.geometry.position, b.geometry.position);
+    if (apart > a.reach + b.reach + 1e-5f) return false;
+    if (a.geometry.kind == ColliderGeometry::Sphere && b.geometry.kind == ColliderGeometry::Sphere)
+      return apart <= a.geometry.radius + b.geometry.radius + 1e-5f;
     const auto* sa = static_cast<const btConvexShape*>(a.shape.get());
     const auto* sb = static_cast<const btConvexShape*>(b.shape.get());
     const btTransform& ta = a.object->getWorldTransform();
@@ -291,6 +344,13 @@ struct PhysicsWorld::Impl {
     const SceneObject* owner = BodyOwner(oa);
     return owner && owner == BodyOwner(ob);
   }
+  // The same two questions the candidate loop asks, answered once a step per entry.
+  static void SeeThisStep(Entry& e, uint64_t step) {
+    if (e.seenStep == step) return;
+    e.seenStep = step;
+    e.owner = BodyOwner(e.component->object());
+    e.around = StillAround(e.component->object());
+  }
 
   Entry* Find(const Component* c) const {
     auto it = entries.find(c);
@@ -300,41 +360,78 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-void Deliver(PhysicsWorld::Impl::Report kind, SceneObject& to, const TriggerContact& contact) {
-  // A copy: handlers may add or remove components.
-  std::vector<Handle<Component>> comps;
-  for (auto& c : to.components()) comps.emplace_back(c.get());
-  for (auto& h : comps) {
+using Impl = PhysicsWorld::Impl;
+
+uint8_t HookOf(Impl::Report kind) {
+  return kind == Impl::Report::Enter  ? kTriggerEnter
+         : kind == Impl::Report::Stay ? kTriggerStay
+                                      : kTriggerExit;
+}
+
+// Tells one side's components that have the hook, from a snapshot of them
+// (handlers may add or remove components, or end the pair).
+void Deliver(Impl::Report kind, Impl::Receivers& side, SceneObject& to,
+             const TriggerContact& contact) {
+  const uint8_t hook = HookOf(kind);
+  side.Resolve(to);
+  const std::shared_ptr<const Impl::Receivers::Hooks> hooks = side.hooks;
+  for (const auto& [h, mask] : *hooks) {
+    if (!(mask & hook)) continue;
     Component* c = h.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     switch (kind) {
-      case PhysicsWorld::Impl::Report::Enter:
+      case Impl::Report::Enter:
         c->OnTriggerEnter(contact);
         break;
-      case PhysicsWorld::Impl::Report::Stay:
+      case Impl::Report::Stay:
         c->OnTriggerStay(contact);
         break;
-      case PhysicsWorld::Impl::Report::Exit:
+      case Impl::Report::Exit:
         c->OnTriggerExit(contact);
         break;
     }
   }
 }
 
-// Tells both sides of a pair (the trigger's object first). A side hears it
-// while its object is shown and not being removed; the component that
-// stopped being active (a switched-off collider) is skipped by Deliver.
-void DeliverPair(PhysicsWorld::Impl::Report kind, const Handle<Component>& trigger,
-                 const Handle<Component>& other) {
+bool Hears(Impl::Receivers& side, const SceneObject& o, uint8_t hook) {
+  for (const auto& [h, mask] : side.Resolve(o))
+    if (mask & hook) return true;
+  return false;
+}
+
+// Tells both sides of an ended pair (the trigger's object first). A side
+// hears it while its object is shown and not being removed; the component
+// that stopped being active (a switched-off collider) is skipped by Deliver.
+void DeliverExit(const Handle<Component>& trigger, const Handle<Component>& other,
+                 Impl::Receivers& triggerSide, Impl::Receivers& otherSide) {
   Component* t = trigger.get();
   Component* o = other.get();
   if (!t || !o) return;
-  if (StillAround(t->object())) Deliver(kind, t->object(), TriggerContact{&o->object(), o, t});
+  if (StillAround(t->object()))
+    Deliver(Impl::Report::Exit, triggerSide, t->object(), TriggerContact{&o->object(), o, t});
   // The first side's handlers may have removed either collider.
   t = trigger.get();
   o = other.get();
   if (!t || !o) return;
-  if (StillAround(o->object())) Deliver(kind, o->object(), TriggerContact{&t->object(), t, o});
+  if (StillAround(o->object()))
+    Deliver(Impl::Report::Exit, otherSide, o->object(), TriggerContact{&t->object(), t, o});
+}
+
+// An Enter or Stay of a pair still going on, to both sides. The pair is
+// looked up again after the first side: its handlers may have ended it
+// (its Exit is then delivered already) or removed either collider.
+void DeliverOngoing(Impl& m, Impl::Report kind, const Impl::PairKey& key) {
+  auto it = m.pairs.find(key);
+  if (it == m.pairs.end()) return;
+  Component* t = it->second.trigger->component;
+  Component* o = it->second.other->component;
+  if (StillAround(t->object()))
+    Deliver(kind, it->second.triggerSide, t->object(), TriggerContact{&o->object(), o, t});
+  it = m.pairs.find(key);
+  if (it == m.pairs.end() || it->second.trigger->component != t || it->second.other->component != o)
+    return;
+  if (StillAround(o->object()))
+    Deliver(kind, it->second.otherSide, o->object(), TriggerContact{&t->object(), t, o});
 }
 
 }  // namespace
@@ -397,11 +494,13 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
   if (it == impl.entries.end()) return;
   PhysicsWorld::Impl::Entry* e = it->second.get();
   // End its overlaps first, so that handlers run against a consistent world.
-  std::vector<std::pair<Handle<Component>, Handle<Component>>> ended;
+  std::vector<PhysicsWorld::Impl::Pending> ended;
   for (auto p = impl.pairs.begin(); p != impl.pairs.end();) {
     if (p->second.trigger == e || p->second.other == e) {
-      ended.emplace_back(Handle<Component>(p->second.trigger->component),
-                         Handle<Component>(p->second.other->component));
+      ended.push_back({PhysicsWorld::Impl::Report::Exit, p->first,
+                       Handle<Component>(p->second.trigger->component),
+                       Handle<Component>(p->second.other->component),
+                       std::move(p->second.triggerSide), std::move(p->second.otherSide)});
       p = impl.pairs.erase(p);
     } else {
       ++p;
@@ -410,8 +509,7 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
   if (e->object) impl.world.removeCollisionObject(e->object.get());
   impl.byOrder.erase(e->order);
   impl.entries.erase(it);
-  for (auto& [trigger, other] : ended)
-    DeliverPair(PhysicsWorld::Impl::Report::Exit, trigger, other);
+  for (auto& r : ended) DeliverExit(r.trigger, r.other, r.triggerSide, r.otherSide);
 }
 
 }  // namespace
@@ -448,9 +546,12 @@ void PhysicsWorld::Step(float) {
     if (!a || !b || (!a->trigger && !b->trigger)) continue;
     // The trigger side first; of two triggers, the older one.
     if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
-    if (Impl::SameOwner(*a, *b)) continue;
+    Impl::SeeThisStep(*a, step);
+    Impl::SeeThisStep(*b, step);
+    if (&a->component->object() == &b->component->object() || (a->owner && a->owner == b->owner))
+      continue;
     // An object on its way out (removal requested this frame) touches nothing more.
-    if (!StillAround(a->component->object()) || !StillAround(b->component->object())) continue;
+    if (!a->around || !b->around) continue;
     const Impl::PairKey key{a->order, b->order};
     auto known = m.pairs.find(key);
     const bool unchanged = known != m.pairs.end() && known->second.trigger == a &&
@@ -465,39 +566,39 @@ void PhysicsWorld::Step(float) {
     p.seenStep = step;
   }
 
-  // Reports in key order: a new overlap Enters, every overlap Stays, an ended one Exits.
-  std::vector<Impl::Pending> reports;
+  // Reports in key order: a new overlap Enters, every overlap Stays, an
+  // ended one Exits. A Stay nobody on either side has a hook for is not made.
+  std::vector<Impl::Pending>& reports = m.reports;
+  reports.clear();
   for (auto it = m.pairs.begin(); it != m.pairs.end();) {
     Impl::Pair& p = it->second;
-    const Impl::Pending base{Impl::Report::Stay, it->first, Handle<Component>(p.trigger->component),
-                             Handle<Component>(p.other->component)};
     if (p.seenStep != step) {
-      reports.push_back(base);
-      reports.back().kind = Impl::Report::Exit;
+      reports.push_back({Impl::Report::Exit, it->first, Handle<Component>(p.trigger->component),
+                         Handle<Component>(p.other->component), std::move(p.triggerSide),
+                         std::move(p.otherSide)});
       it = m.pairs.erase(it);
       continue;
     }
     if (!p.entered) {
       p.entered = true;
-      reports.push_back(base);
-      reports.back().kind = Impl::Report::Enter;
+      reports.push_back({Impl::Report::Enter, it->first, {}, {}, {}, {}});
     }
-    reports.push_back(base);
+    if (Hears(p.triggerSide, p.trigger->component->object(), kTriggerStay) ||
+        Hears(p.otherSide, p.other->component->object(), kTriggerStay))
+      reports.push_back({Impl::Report::Stay, it->first, {}, {}, {}, {}});
     ++it;
   }
 
   // Handlers may hide, show or remove things: an Enter or Stay whose overlap
   // has ended meanwhile (its Exit already delivered) is dropped.
-  for (const auto& r : reports) {
-    if (r.kind != Impl::Report::Exit) {
-      auto it = m.pairs.find(r.key);
-      if (it == m.pairs.end() || !r.trigger || !r.other ||
-          it->second.trigger->component != r.trigger.get() ||
-          it->second.other->component != r.other.get())
-        continue;
-    }
-    DeliverPair(r.kind, r.trigger, r.other);
+  for (size_t i = 0; i < reports.size(); ++i) {
+    Impl::Pending& r = reports[i];
+    if (r.kind == Impl::Report::Exit)
+      DeliverExit(r.trigger, r.other, r.triggerSide, r.otherSide);
+    else
+      DeliverOngoing(m, r.kind, r.key);
   }
+  reports.clear();
 }
 
 // --- Queries -------------------------------------------------------------------

@@ -24,7 +24,11 @@
 //      Order: by the trigger's creation order, then the other collider's (of
 //      two triggers the older is "the trigger"); the trigger's object is told
 //      first. TriggerContact names the other object and both colliders (a
-//      character body is the collider on the player's side).
+//      character body is the collider on the player's side). Only components
+//      whose type overrides a hook are called for it (Component::
+//      triggerHooks, found once per pair and side, and again when that
+//      object's components change); a Stay no side has a hook for costs no
+//      more than keeping the pair.
 //
 // Leaving while inside: a collider or body that overlaps a trigger and is
 // hidden (its object or a parent), switched off or removed (or the trigger

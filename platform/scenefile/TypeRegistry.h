@@ -247,7 +247,11 @@ class TypeRegistry : public ComponentTypes {
       return TypeBuilder<T>(*this, scratch_);
     }
     it->second.name = name;
-    it->second.create = [] { return std::make_unique<T>(); };
+    it->second.create = [] {
+      auto c = std::make_unique<T>();
+      c->SetTriggerHooks(TriggerHooksOf<T>());
+      return c;
+    };
     return TypeBuilder<T>(*this, it->second);
   }
   const TypeInfo* Find(const std::string& name) const;

@@ -77,6 +77,37 @@ TEST_F(TriggerTest, EnterOnceStayEveryStepExitOnceToBothObjects) {
   EXPECT_EQ(world.overlapCount(), 0u);
 }
 
+// Only what a type overrides is called: an Enter-only listener never hears a
+// Stay, and a listener added to an object in the middle of an overlap hears
+// that overlap's next report.
+class EnterOnly : public Component {
+ public:
+  static constexpr const char* kTypeName = "EnterOnly";
+  Events* events = nullptr;
+  void OnTriggerEnter(const TriggerContact& c) override {
+    events->push_back(object().name() + " first touch " + c.other->name());
+  }
+};
+class Quiet : public Component {
+ public:
+  static constexpr const char* kTypeName = "Quiet";
+};
+class QuietRecorder : public Recorder {};
+
+TEST_F(TriggerTest, ReportsReachOnlyTheHooksATypeOverridesAndListenersAddedMidway) {
+  EXPECT_EQ(TriggerHooksOf<Quiet>(), kNoTriggerHooks);
+  EXPECT_EQ(TriggerHooksOf<EnterOnly>(), kTriggerEnter);
+  EXPECT_EQ(TriggerHooksOf<QuietRecorder>(), kAllTriggerHooks);  // inherited overrides count
+  EXPECT_EQ(volume->object().AddComponent<Quiet>()->triggerHooks(), kNoTriggerHooks);
+  SceneObject* gate = &Box("Gate", {10, 0, 0}, {2, 2, 2}, true)->object();
+  gate->AddComponent<EnterOnly>()->events = &events;
+  visitor->object().SetPosition({10, 0, 0});  // in the gate only
+  EXPECT_EQ(Steps(1), (Events{"Gate first touch Ball", "Ball enter Gate", "Ball stay Gate"}));
+  EXPECT_EQ(Steps(1), (Events{"Ball stay Gate"}));
+  Listen(gate->GetComponent<BoxCollider>());
+  EXPECT_EQ(Steps(1), (Events{"Gate stay Ball", "Ball stay Gate"}));
+}
+
 TEST_F(TriggerTest, EveryShapeOverlapsUpToTouchingAndNotBeyond) {
   // Visitors east of the 2 m volume (face at x = 1), `reach` from their
   // origin to their west side.
