@@ -58,6 +58,7 @@ bool GrowYard(Engine& e, int copies, Layout layout, std::string& error) {
 void GameFrame(benchmark::State& state, int scale, Layout layout = Layout::kPacked) {
   Log::SetEcho(false);
   SessionOptions opt;
+  opt.scene = "GameScene";  // not the start-up scenes the build list begins with
   opt.storePath = StorePath(scale == 1                  ? "default"
                             : layout == Layout::kSpread ? "spread"
                                                         : "tenfold");

@@ -76,6 +76,7 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   GameWindow* window = Window(error);
   if (!window) return state.SkipWithError(error.c_str());
   SessionOptions so;
+  so.scene = "GameScene";  // not the start-up scenes the build list begins with
   so.storePath = "/tmp/yw_window_bench.db";
   so.newStore = true;
   GameSession session(so);
