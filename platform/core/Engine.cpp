@@ -477,7 +477,8 @@ void Engine::RunStarts() {
   }
 }
 
-void Engine::ForEachRunning(void (Component::*hook)()) {
+template <void (Component::*Hook)()>
+void Engine::ForEachRunning() {
   // Components made since the last pass take their type's place (after the
   // ones of the same place made before them). Made during this pass, they
   // wait for the next: the count is taken first.
@@ -492,7 +493,7 @@ void Engine::ForEachRunning(void (Component::*hook)()) {
   const size_t n = frameOrder_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameOrder_[i];
-    if (c->started_ && c->isActiveAndEnabled()) (c->*hook)();
+    if (c->started_ && c->isActiveAndEnabled()) (c->*Hook)();
   }
 }
 
@@ -519,14 +520,14 @@ void Engine::RunFrame(float realDt) {
     }
     time_.deltaTime = time_.fixedDeltaTime;
     if (PhysicsSystem* physics = this->physics()) physics->Step(time_.fixedDeltaTime);
-    ForEachRunning(&Component::FixedUpdate);
+    ForEachRunning<&Component::FixedUpdate>();
   }
   time_.deltaTime = dt;
 
-  ForEachRunning(&Component::Update);
+  ForEachRunning<&Component::Update>();
   scheduler_.RunDue(time_);
   if (NavigationSystem* navigation = this->navigation()) navigation->Update(time_.deltaTime);
-  ForEachRunning(&Component::LateUpdate);
+  ForEachRunning<&Component::LateUpdate>();
 
   FlushRemovals();
   DeleteRemoved();

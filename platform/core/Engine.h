@@ -169,8 +169,10 @@ class Engine {
   void RootAttached(SceneObject* o);
   void ActivationChanged(SceneObject* o, bool nowActive);
   void ComponentActivity(Component* c);
-  // Runs a per-frame hook on every started, shown and enabled component.
-  void ForEachRunning(void (Component::*hook)());
+  // Runs a per-frame hook on every started, shown and enabled component, in
+  // frame order (the hook is a template argument so the call stays direct).
+  template <void (Component::*Hook)()>
+  void ForEachRunning();
   static void SwapRemove(std::vector<SceneObject*>& list, size_t SceneObject::*slot,
                          SceneObject* o);
   void IndexAdd(SceneObject* o);
