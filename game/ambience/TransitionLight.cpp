@@ -30,8 +30,11 @@ void TransitionLight::OnHidden() {
 }
 
 void TransitionLight::ApplyShadowsSetting() {
-  engine().renderSettings().shadowQuality =
-      stored::Get(engine().store(), keys::Shad) ? ShadowQuality::Disable : ShadowQuality::All;
+  // Read as a number, not a flag: the settings only know 1 (off) and 0 (on),
+  // and any other stored value leaves the renderer's setting as it is.
+  const int32_t shad = stored::Get(engine().store(), keys::IntKey{keys::Shad.name, 0});
+  if (shad == 1) engine().renderSettings().shadowQuality = ShadowQuality::Disable;
+  if (shad == 0) engine().renderSettings().shadowQuality = ShadowQuality::All;
 }
 
 }  // namespace yw

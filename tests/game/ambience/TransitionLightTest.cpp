@@ -56,6 +56,13 @@ TEST(TransitionLight, NamesTheSunWhileShownAndFollowsTheStoredShadowsSetting) {
   stored::Set(&store, keys::Shad, false);
   engine.RunFrame(0.02f);
   EXPECT_TRUE(engine.renderSettings().shadows());
+  // A value the settings never write (a foreign or hand-edited store) changes nothing.
+  stored::Set(&store, keys::IntKey{"Shad", 0}, 2);
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(engine.renderSettings().shadows());
+  engine.renderSettings().shadowQuality = ShadowQuality::Disable;
+  engine.RunFrame(0.02f);
+  EXPECT_FALSE(engine.renderSettings().shadows());
 
   rig->SetActive(false);
   EXPECT_EQ(engine.renderSettings().sunRig, nullptr);
