@@ -1,5 +1,7 @@
 #include "platform/anim/AnimationPlayer.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -111,7 +113,32 @@ void AnimationPlayer::Register(TypeRegistry& r) {
       .Op("Stop", &AnimationPlayer::Stop)
       .Property<std::vector<AnimParameter>>(
           "parameters", [](const AnimationPlayer& a) { return a.params_.list(); },
-          [](AnimationPlayer& a, const std::vector<AnimParameter>& v) { a.params_.Declare(v); })
+          [](AnimationPlayer& a, const std::vector<AnimParameter>& v) {
+            a.ownParameters_ = v;
+            a.DeclareParameters();
+          })
+      .Property<ControllerRef>(
+          "controller", [](const AnimationPlayer& a) { return a.controller_; },
+          [](AnimationPlayer& a, const ControllerRef& c) { a.SetController(c.controller); })
+      .Property<std::string>(
+          "state",
+          [](const AnimationPlayer& a) {
+            return a.controller_.controller
+                       ? const_cast<AnimationPlayer&>(a).stateMachine().StateName(0)
+                       : std::string();
+          },
+          [](AnimationPlayer& a, const std::string& s) { a.PlayState(s, 0, 0); })
+      .Property<float>(
+          "stateTime",
+          [](const AnimationPlayer& a) {
+            return const_cast<AnimationPlayer&>(a)
+                .stateMachine()
+                .GetCurrentStateInfo(0)
+                .normalizedTime;
+          },
+          [](AnimationPlayer&, const float&) {})
+      .Op("PlayState", &AnimationPlayer::PlayState)
+      .Op("CrossFade", &AnimationPlayer::CrossFade)
       .Op("SetFloat", &AnimationPlayer::SetFloat)
       .Op("SetInteger", &AnimationPlayer::SetInteger)
       .Op("SetBool", &AnimationPlayer::SetBool)
@@ -120,6 +147,16 @@ void AnimationPlayer::Register(TypeRegistry& r) {
       .Validate([](const AnimationPlayer& a) {
         return !a.clip.empty() && !a.FindClip(a.clip) ? "clip: no clip named \"" + a.clip + "\""
                                                       : std::string();
+      })
+      .Validate([](const AnimationPlayer& a) -> std::string {
+        if (!a.controller_.controller) return {};
+        for (const auto& layer : a.controller_.controller->layers)
+          for (const auto& st : layer.states)
+            if (!a.FindClip(st.clip))
+              return "controller: state \"" + layer.name + "." + st.name + "\" of \"" +
+                     a.controller_.controller->name + "\" plays clip \"" + st.clip +
+                     "\", which this player does not have";
+        return {};
       })
       .Validate([](const AnimationPlayer& a) -> std::string {
         for (const auto& c : a.boolClips) {
@@ -197,7 +234,54 @@ bool AnimationPlayer::SetClipSpeed(const std::string& name, float clipSpeed) {
   return false;
 }
 
+void AnimationPlayer::DeclareParameters() {
+  std::vector<AnimParameter> all;
+  if (controller_.controller) all = controller_.controller->parameters;
+  for (const auto& p : ownParameters_) {
+    bool inController = false;
+    for (const auto& q : all) inController = inController || q.name == p.name;
+    if (!inController) all.push_back(p);
+  }
+  params_.Declare(all);
+}
+
+void AnimationPlayer::SetController(std::shared_ptr<const AnimatorController> controller) {
+  controller_.controller = std::move(controller);
+  DeclareParameters();
+  machineStale_ = true;
+}
+
+AnimationStateMachine& AnimationPlayer::stateMachine() {
+  if (machineStale_) {
+    machineStale_ = false;
+    machine_.Bind(controller_.controller, clips, object(), params_);
+    for (const auto& layer :
+         controller_.controller ? controller_.controller->layers : std::vector<AnimLayer>{})
+      for (const auto& st : layer.states)
+        if (!FindClip(st.clip))
+          Log::Write("animation \"" + object().Path() + "\": state \"" + layer.name + "." +
+                     st.name + "\" plays clip \"" + st.clip + "\", which is not here");
+  }
+  return machine_;
+}
+
+void AnimationPlayer::PlayState(const std::string& state, int layer, float normalizedTime) {
+  if (!stateMachine().Play(AnimationHash(state), layer, normalizedTime))
+    Log::Write("animation \"" + object().Path() + "\": no state \"" + state + "\" to play");
+}
+
+void AnimationPlayer::CrossFade(const std::string& state, float seconds, int layer,
+                                float offsetSeconds) {
+  if (!stateMachine().CrossFadeInFixedTime(AnimationHash(state), seconds, layer, offsetSeconds))
+    Log::Write("animation \"" + object().Path() + "\": no state \"" + state +
+               "\" to cross-fade to");
+}
+
 void AnimationPlayer::Update() {
+  if (controller_.controller) {
+    stateMachine().Step(time().deltaTime * speed);
+    return;
+  }
   ChooseClips();
   if (!playing_) return;
   const AnimationClip* c = FindClip(clip);
@@ -217,26 +301,27 @@ void AnimationPlayer::Update() {
   Apply(*c, t_);
 }
 
+Vec3 SampleTrack(const AnimationTrack& tr, float t) {
+  const auto& k = tr.keys;
+  if (k.empty()) return Vec3(0);
+  if (t <= k.front()[0]) return Vec3(k.front()[1], k.front()[2], k.front()[3]);
+  if (t >= k.back()[0]) return Vec3(k.back()[1], k.back()[2], k.back()[3]);
+  // The first key after t; times never go back (checked at load).
+  const auto it = std::upper_bound(
+      k.begin(), k.end(), t, [](float x, const std::array<float, 4>& key) { return x < key[0]; });
+  const auto& b = *it;
+  const auto& a = *(it - 1);
+  const float span = b[0] - a[0];
+  const float u = span > 0 ? (t - a[0]) / span : 1;
+  return glm::mix(Vec3(a[1], a[2], a[3]), Vec3(b[1], b[2], b[3]), u);
+}
+
 void AnimationPlayer::Apply(const AnimationClip& c, float t) {
   for (const auto& tr : c.tracks) {
     SceneObject* target =
         tr.path.empty() || tr.path == "." ? &object() : object().FindChild(tr.path);
     if (!target || tr.keys.empty()) continue;
-    Vec3 v;
-    const auto& k = tr.keys;
-    if (t <= k.front()[0]) {
-      v = Vec3(k.front()[1], k.front()[2], k.front()[3]);
-    } else if (t >= k.back()[0]) {
-      v = Vec3(k.back()[1], k.back()[2], k.back()[3]);
-    } else {
-      size_t i = 1;
-      while (i < k.size() && k[i][0] < t) ++i;
-      const auto& a = k[i - 1];
-      const auto& b = k[i];
-      const float span = b[0] - a[0];
-      const float u = span > 0 ? (t - a[0]) / span : 1;
-      v = glm::mix(Vec3(a[1], a[2], a[3]), Vec3(b[1], b[2], b[3]), u);
-    }
+    const Vec3 v = SampleTrack(tr, t);
     if (tr.property == "position")
       target->SetLocalPosition(v);
     else if (tr.property == "rotation")

@@ -15,9 +15,16 @@
 // A clip choice may read them: each entry of "boolClips" plays its clip for
 // true or for false whenever that bool parameter changes value:
 //   "boolClips": [ { "parameter": "bloom", "whenTrue": "Open", "whenFalse": "Close" } ]
+//
+// With a "controller" (a file under assets/controllers/, see
+// AnimatorController.h) the player runs that state machine instead: its
+// states play the player's clips by name, the controller's parameters join
+// the player's own, and the single-clip playback and clip choices rest.
 #include <array>
 
 #include "platform/anim/AnimationParameters.h"
+#include "platform/anim/AnimationStateMachine.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -35,6 +42,10 @@ struct AnimationClip {
   float speed = 1;  // this clip's playback speed, times the player's
   std::vector<AnimationTrack> tracks;
 };
+
+// A track's value at time t (seconds): its keys interpolated linearly, the
+// first key's value before it and the last one's after it.
+Vec3 SampleTrack(const AnimationTrack& track, float t);
 
 // Plays one clip when a bool parameter turns true and another when it turns false.
 struct BoolClipChoice {
@@ -82,6 +93,16 @@ class AnimationPlayer : public Component {
   // Sets one clip's playback speed; false (and a log line) when there is no such clip.
   bool SetClipSpeed(const std::string& name, float speed);
 
+  // The state machine. Setting a controller (also one another player uses)
+  // starts every layer in its default state in the next step.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+  const std::shared_ptr<const AnimatorController>& controller() const {
+    return controller_.controller;
+  }
+  AnimationStateMachine& stateMachine();
+  void PlayState(const std::string& state, int layer, float normalizedTime);
+  void CrossFade(const std::string& state, float seconds, int layer, float offsetSeconds);
+
   // Parameters.
   AnimationParameters& parameters() { return params_; }
   const AnimationParameters& parameters() const { return params_; }
@@ -100,8 +121,13 @@ class AnimationPlayer : public Component {
  private:
   void Apply(const AnimationClip& c, float t);
   void ChooseClips();
-  std::vector<bool> boolSeen_;  // each choice's parameter as last seen
+  void DeclareParameters();
+  std::vector<bool> boolSeen_;                // each choice's parameter as last seen
+  std::vector<AnimParameter> ownParameters_;  // declared on the player itself
   AnimationParameters params_;
+  ControllerRef controller_;
+  AnimationStateMachine machine_;
+  bool machineStale_ = false;  // the controller changed since the machine was bound
   bool playing_ = false;
   float t_ = 0;
 };

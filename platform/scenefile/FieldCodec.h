@@ -26,6 +26,9 @@ class RefResolver {
   // The registry values may name types and operations of (click handlers);
   // null where none is at hand.
   virtual const TypeRegistry* registry() const { return nullptr; }
+  // The assets folder files named in values are read from (animation
+  // controllers); null where none is at hand.
+  virtual const std::string* assetsDir() const { return nullptr; }
 };
 
 // Path text of an object for reports; null for none.

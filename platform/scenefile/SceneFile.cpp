@@ -173,6 +173,8 @@ class Builder : public RefResolver {
   }
 
   const TypeRegistry* registry() const override { return &reg_; }
+  const std::string* assetsDir() const override { return &assets_; }
+
   SceneObject* ResolveObject(const std::string& path, std::string& error) const override {
     if (path.rfind("template:", 0) == 0) {
       auto* self = const_cast<Builder*>(this);
