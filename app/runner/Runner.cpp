@@ -33,6 +33,7 @@ const char* kUsage =
     "  --screenshot PNG run in the window and save the last frame (window builds)\n"
     "  --stats          print the 3D view's draw calls, instances and triangles\n"
     "                   once a second (window builds; F3 shows them on screen)\n"
+    "  --show-navmesh   draw the navigation mesh over the world (window builds)\n"
     "  --assets DIR     assets folder\n"
     "  --ads MODE       desktop ad host: none (default), simulate or fail\n"
     "  --store-platform VIVO|MI|OPPO  the phone maker's store the host reports\n"
@@ -49,6 +50,7 @@ struct Args {
   std::string script;
   std::string screenshot;
   bool stats = false;
+  bool showNavMesh = false;
   float dt = 1.0f / 60.0f;
   float seconds = 0;
 };
@@ -69,6 +71,8 @@ bool Parse(int argc, char** argv, Args& a, std::string& error) {
       a.headless = true;
     } else if (k == "--stats") {
       a.stats = true;
+    } else if (k == "--show-navmesh") {
+      a.showNavMesh = true;
     } else if (k == "--new-store") {
       a.session.newStore = true;
     } else if (k == "--scene") {
@@ -219,6 +223,7 @@ int RunnerMain(int argc, char** argv) {
   w.seconds = a.seconds;
   w.host = a.session.host;
   w.stats = a.stats;
+  w.showNavMesh = a.showNavMesh;
   w.editor = a.session.editor;
   w.orientation = a.session.orientation;
   return RunWindow(w);

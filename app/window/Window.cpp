@@ -326,6 +326,7 @@ class WindowGame {
     GameWindow::DrawOptions o;
     o.videoLeft = session_->host().videoSecondsLeft();
     o.videoSeconds = session_->host().options().videoSeconds;
+    o.navMesh = options_.showNavMesh;
     if (!captured_ && !shooting()) {
       int x = 0, y = 0;
       const Uint32 buttons = SDL_GetMouseState(&x, &y);

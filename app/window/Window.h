@@ -23,6 +23,7 @@ struct WindowOptions {
   DesktopHostOptions host;
   std::optional<ScreenOrientation> orientation;
   bool editor = false;
+  bool showNavMesh = false;  // draw the navigation mesh over the world
 };
 
 // Plays until the window closes. With `screenshot` set, runs `script` (if

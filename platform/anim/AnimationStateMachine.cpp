@@ -292,7 +292,9 @@ void AnimationStateMachine::Step(float dt) {
     if (l.next >= 0) {
       l.nextTime += dt * StateSpeed(li, l.next) / ClipLength(li, l.next);
       l.elapsed += dt;
-      if (l.elapsed >= l.duration) {
+      // A tenth of a millisecond early: sums of frame times that should meet
+      // the duration exactly often fall a hair short of it.
+      if (l.elapsed >= l.duration - 1e-4f) {
         l.state = l.next;
         l.time = l.nextTime;
         l.next = -1;

@@ -16,6 +16,13 @@ void NavMeshSurface::Register(TypeRegistry& r) {
       .Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope)
       .Field("layerMask", &NavMeshSurface::layerMask)
       .Field("bakedFile", &NavMeshSurface::bakedFile)
+      .Property<int>(
+          "polygons",
+          [](const NavMeshSurface& s) {
+            const NavigationWorld* w = NavigationWorld::Of(s.engine());
+            return w && w->hasMesh() ? static_cast<int>(w->polygonCount()) : 0;
+          },
+          [](NavMeshSurface&, const int&) {})
       .Validate([](const NavMeshSurface& s) {
         if (!(s.cellSize >= 0.05f) || !(s.cellHeight >= 0.02f))
           return std::string("cellSize: cellSize must be >= 0.05 and cellHeight >= 0.02");

@@ -261,6 +261,10 @@ NavigationWorld::~NavigationWorld() {
   if (engine_.navigation() == this) engine_.SetService<NavigationSystem>(nullptr);
 }
 
+const NavigationWorld* NavigationWorld::Of(const Engine& engine) {
+  return dynamic_cast<const NavigationWorld*>(engine.navigation());
+}
+
 NavigationWorld* NavigationWorld::Of(Engine& engine) {
   return dynamic_cast<NavigationWorld*>(engine.navigation());
 }

@@ -65,6 +65,7 @@ class NavigationWorld : public NavigationSystem {
 
   // The navigation world of an engine, or null.
   static NavigationWorld* Of(Engine& engine);
+  static const NavigationWorld* Of(const Engine& engine);
   Engine& engine() const { return engine_; }
 
   // --- The mesh -------------------------------------------------------------

@@ -48,6 +48,10 @@ struct SceneFrame {
   // drawn after the world, over it, in a depth range of their own.
   std::vector<DrawItem> heldOpaque;
   std::vector<DrawItem> heldTransparent;  // farthest first
+  // See-through triangles over the world (three vertices each): the
+  // navigation mesh when the window shows it. Empty: none.
+  std::vector<Vec3> overlay;
+  Color overlayColor{0.1f, 0.75f, 1.0f, 0.3f};
 };
 
 // Left-handed view and projection (+X right, +Y up, +Z forward; depth -1..1).

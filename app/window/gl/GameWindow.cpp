@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/nav/NavigationWorld.h"
 
 namespace yw {
 
@@ -111,6 +112,10 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
   if (w <= 0 || h <= 0) return;
   if (o.scene) {
     CollectScene(engine, static_cast<float>(w) / h, frame_);
+    frame_.overlay.clear();
+    if (o.navMesh)
+      if (const NavigationWorld* nav = NavigationWorld::Of(engine))
+        frame_.overlay = nav->DebugTriangles();
     scene_.Draw(frame_, w, h);
   } else {
     glViewport(0, 0, w, h);

@@ -40,6 +40,7 @@ class GameWindow {
     // The desktop host's simulated video: seconds left (negative: none) of videoSeconds.
     float videoLeft = -1;
     float videoSeconds = 0;
+    bool navMesh = false;  // the navigation mesh over the world
   };
   // Draws the engine's current state into the back buffer (no swap).
   void Draw(const Engine& engine, const DrawOptions& options);

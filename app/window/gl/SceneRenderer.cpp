@@ -173,6 +173,7 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   if (!shadow_) return false;
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
+  if (!overlay_.Init(gles, error)) return false;
 
   auto L = [&](const char* n) { return glGetUniformLocation(lit_, n); };
   u_ = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),    L("uSunColor"),
@@ -444,6 +445,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glDisable(GL_BLEND);
   };
   blended(seeThrough, stats_.world);
+  if (!frame.overlay.empty()) {
+    overlay_.Draw(frame.overlay, frame.overlayColor, viewProj);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(lit_);
+  }
 
   // The tools in hand: nothing in the world cuts through them.
   glDepthRange(0, kHeldDepth);
@@ -458,6 +464,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
 
 void SceneRenderer::Shutdown() {
   if (!ready_ && !lit_) return;
+  overlay_.Shutdown();
   auto drop = [](Mesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     if (m.vbo) glDeleteBuffers(1, &m.vbo);

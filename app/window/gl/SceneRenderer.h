@@ -16,6 +16,7 @@
 #include "app/window/core/SceneView.h"
 #include "app/window/core/ShadowMap.h"
 #include "app/window/gl/Gl.h"
+#include "app/window/gl/WorldOverlay.h"
 
 namespace yw {
 
@@ -74,6 +75,7 @@ class SceneRenderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 2048;
   ShadowMapCache shadowCache_;
+  WorldOverlay overlay_;
   BatchList batches_;
   RenderStats stats_;
   // Uniform locations of the lit program.
