@@ -62,7 +62,7 @@ void ADButton::OnCreated() {
 
 void ADButton::Update() {
   if (!key.empty() && stored::Get(engine().store(), keys::IntKey{key, 0}) == 1)
-    object().SetActive(false);
+    object().SetShown(false);
 }
 
 void ADButton::UnlockRewardAD() {

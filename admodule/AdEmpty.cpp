@@ -175,25 +175,25 @@ void AdEmpty::Btn_Yes() {
   StopPlay();
   SceneObject* d = RewardDialog();
   if (!d) return;
-  d->SetActive(false);
+  d->SetShown(false);
   ADShowReward("Reward");
 }
 
 void AdEmpty::Btn_No() {
-  if (SceneObject* d = RewardDialog()) d->SetActive(false);
+  if (SceneObject* d = RewardDialog()) d->SetShown(false);
 }
 
 void AdEmpty::ShowLoopDialog() {
   if (engine().SceneIndex(engine().activeScene()) == 0) return;
   ADShowNative(true);
-  if (SceneObject* d = LoopDialog()) d->SetActive(true);
+  if (SceneObject* d = LoopDialog()) d->SetShown(true);
 }
 
 void AdEmpty::Btn_YesLoop() {
   StopPlay();
   SceneObject* d = LoopDialog();
   if (!d) return;
-  d->SetActive(false);
+  d->SetShown(false);
   onReward_ = [] {};
   ADShowReward("Reward");
 }
@@ -201,7 +201,7 @@ void AdEmpty::Btn_YesLoop() {
 void AdEmpty::Btn_NoLoop() {
   SceneObject* d = LoopDialog();
   if (!d) return;
-  d->SetActive(false);
+  d->SetShown(false);
   ADShowChaPing();
 }
 
@@ -350,7 +350,7 @@ Text* AdEmpty::DialogText() {
 
 void AdEmpty::Loading(SceneObject* LoadingPanle) {
   if (!LoadingPanle) return;
-  LoadingPanle->SetActive(true);
+  LoadingPanle->SetShown(true);
   Handle<SceneObject> panel(LoadingPanle);
   engine().scheduler().Invoke(
       this, "Loading", kLoadingSeconds, [panel] { SetShown(panel, false); }, true);

@@ -122,8 +122,7 @@ int AdModuleManager::ScreenOrientation() const {
 
 bool AdModuleManager::GuardPasses() const {
   if (activeByEnableAD && !EnableAD) return false;
-  if (showChestOnlyOnce && stored::Get(engine().store(), keys::HasBeenShowChestPanel))
-    return false;
+  if (showChestOnlyOnce && stored::Get(engine().store(), keys::HasBeenShowChestPanel)) return false;
   if (showChestHaveCD && chestCDTimer > 0) return false;
   return true;
 }
@@ -136,7 +135,7 @@ ChestPanel* AdModuleManager::ChooseLayout() {
 void AdModuleManager::Show() {
   ChestPanel* panel = ChooseLayout();
   if (!panel) return;
-  panel->object().SetActive(true);
+  panel->object().SetShown(true);
   if (showChestOnlyOnce) stored::Set(engine().store(), keys::HasBeenShowChestPanel, true);
   if (showChestHaveCD) chestCDTimer = showChestCD;
 }
@@ -161,7 +160,7 @@ void AdModuleManager::HideChestPanel(std::string para) {
     delay = 0;
   }
   auto hide = [this] {
-    if (ChestPanel* p = currentChestPanel.get()) p->object().SetActive(false);
+    if (ChestPanel* p = currentChestPanel.get()) p->object().SetShown(false);
   };
   if (delay <= 0)
     hide();
@@ -191,9 +190,9 @@ void AdModuleManager::AddChestPanelReward(const std::vector<ADButton*>& ADButton
       [buttons, e] {
         for (const auto& h : buttons) {
           ADButton* b = h.get();
-          if (!b || !b->object().activeInHierarchy()) continue;
+          if (!b || !b->object().shownInHierarchy()) continue;
           if (e && !b->key.empty()) stored::Set(e->store(), keys::IntKey{b->key, 0}, 1);
-          b->object().SetActive(false);
+          b->object().SetShown(false);
           return;
         }
       },

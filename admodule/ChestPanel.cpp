@@ -114,7 +114,7 @@ void ChestPanel::FixedUpdate() {
 void ChestPanel::ShowTip() {
   SceneObject* tip = TipRewardPanel.get();
   if (!tip) return;
-  tip->SetActive(true);
+  tip->SetShown(true);
   if (rewardString.empty()) return;
   SceneObject* t = tip->FindChild("RewardText");
   if (Text* text = t ? t->GetComponent<Text>() : nullptr) text->text = rewardString;
@@ -122,7 +122,7 @@ void ChestPanel::ShowTip() {
 
 void ChestPanel::ClosePanel() {
   SetShown(TipRewardPanel, false);
-  object().SetActive(false);
+  object().SetShown(false);
 }
 
 void ChestPanel::DropEndHandler() {

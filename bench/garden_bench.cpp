@@ -56,7 +56,7 @@ struct Scene {
   Engine& engine() { return session->engine(); }
   SceneObject* Add(const Handle<SceneObject>& tmpl, const Vec3& at) {
     SceneObject* o = engine().Instantiate(*tmpl.get(), at, tmpl->rotation());
-    o->SetActive(true);
+    o->SetShown(true);
     return o;
   }
   // 1,000 objects on a grid far outside the yard (no overlaps with it).

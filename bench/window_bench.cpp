@@ -82,7 +82,7 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   GameSession session(so);
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
   session.Frame(1.0f / 60.0f);
-  if (SceneObject* page = session.engine().FindByPath("Tutorial/Panel")) page->SetActive(false);
+  if (SceneObject* page = session.engine().FindByPath("Tutorial/Panel")) page->SetShown(false);
   stored::Set(&session.store(), keys::Shad, !shadows);  // the rig applies it next frame
   GameWindow::DrawOptions o;
   o.ui = ui;

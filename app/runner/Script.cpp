@@ -572,7 +572,7 @@ ScriptPlayer::Result ScriptPlayer::RunClick(const ScriptLine& l) {
   if (!o) return Broken(l, err);
   auto* b = o->GetComponent<Button>();
   if (!b) return Broken(l, "\"" + o->Path() + "\" is not a button");
-  if (!o->activeInHierarchy() || !b->enabled())
+  if (!o->shownInHierarchy() || !b->enabled())
     return Failed(l, "button \"" + o->Path() + "\" is not shown");
   b->Click();
   framesLeft_ = 1;
@@ -695,7 +695,7 @@ ScriptPlayer::Result ScriptPlayer::Expect(const ScriptLine& l) {
   std::string err;
   if (w[1] == "shown" || w[1] == "hidden") {
     SceneObject* o = Resolve(w[2], err);
-    const bool shown = o && o->activeInHierarchy();
+    const bool shown = o && o->shownInHierarchy();
     if (!o && w[1] == "shown") return Failed(l, err);
     if (shown != (w[1] == "shown"))
       return Failed(l, "\"" + (o ? o->Path() : w[2]) + "\" is " + (shown ? "shown" : "hidden"));

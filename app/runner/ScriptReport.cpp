@@ -42,7 +42,7 @@ Json StoredJson(const StoreValue& v) {
 
 Json ObjectReport(const TypeRegistry& registry, const SceneObject& o) {
   Json j;
-  j["shown"] = o.activeInHierarchy();
+  j["shown"] = o.shownInHierarchy();
   const Vec3 p = o.position();
   j["position"] = {p.x, p.y, p.z};
   j["tag"] = o.tag();

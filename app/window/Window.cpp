@@ -270,7 +270,7 @@ class WindowGame {
   void DeliverClick() {
     Button* b = clickPending_.get();
     clickPending_.reset();
-    if (b && b->isActiveAndEnabled() && b->interactable) b->Click();
+    if (b && b->isShownAndEnabled() && b->interactable) b->Click();
   }
 
   // The pointer is captured while the player looks around: the view can turn,

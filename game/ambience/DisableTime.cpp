@@ -17,7 +17,7 @@ void DisableTime::Update() {
   tm += time().deltaTime;
   if (tm >= TimeDisable) {
     tm = 0;
-    object().SetActive(false);
+    object().SetShown(false);
   }
 }
 

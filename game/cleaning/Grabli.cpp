@@ -37,7 +37,7 @@ void Grabli::OnTriggerEnter(const TriggerContact& c) {
     SceneObject* prefab = MeshokPrefab.get();
     SceneObject* at = SpawnMeshok.get();
     if (prefab && at)
-      engine().Instantiate(*prefab, at->position(), at->rotation())->SetActive(true);
+      engine().Instantiate(*prefab, at->position(), at->rotation())->SetShown(true);
     else
       Log::Write("Grabli: a full bag cannot be placed: MeshokPrefab or SpawnMeshok is gone");
     count = 0;

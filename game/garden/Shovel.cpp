@@ -70,8 +70,8 @@ void Shovel::Invoke_SpawnEarth() {
     return;
   }
   const Vec3 at = plot->position();
-  plot->SetActive(false);
-  engine().Instantiate(*prefab, at, prefab->rotation())->SetActive(true);
+  plot->SetShown(false);
+  engine().Instantiate(*prefab, at, prefab->rotation())->SetShown(true);
   lastGird.reset();
   Training::Prompt(engine(), 12);
 }
@@ -98,7 +98,7 @@ void Girds::Start() {
       if (prefab)
         engine()
             .Instantiate(*prefab, Vec3(StPosX, 0.003f, StPosZ), prefab->rotation())
-            ->SetActive(true);
+            ->SetShown(true);
       StPosZ += 0.6f;
     }
     StPosZ = 32.6f;
@@ -113,7 +113,7 @@ void GridPos::Register(TypeRegistry& r) {
 
 void GridPos::Update() {
   const SceneObject* shovel = Lopata.get();
-  SetShown(Marker, shovel && shovel->activeInHierarchy());
+  SetShown(Marker, shovel && shovel->shownInHierarchy());
   if (!shovel) return;
   const Vec3 p = shovel->position();
   object().SetPosition(Vec3(std::floor(p.x) + 0.6f, 0.003f, std::floor(p.z) + 0.6f));

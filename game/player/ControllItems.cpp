@@ -1,7 +1,7 @@
 #include "game/player/ControllItems.h"
 
-#include "game/StoredKeys.h"
 #include "admodule/AdEmpty.h"
+#include "game/StoredKeys.h"
 #include "game/ambience/SetVarOrvelSky.h"
 #include "game/cleaning/Kust.h"
 #include "game/player/CheskerColor.h"
@@ -295,7 +295,7 @@ void ControllItems::Update() {
   // 4. A bush cut completes once the scissors' clip has ended. Scissors put
   // back while cutting are hidden, and a hidden clip plays no further: that
   // ends the cut too, instead of leaving it pending until they are taken again.
-  if (GoRes && !(AnimtionNoz && AnimtionNoz->isActiveAndEnabled() && AnimtionNoz->IsPlaying()))
+  if (GoRes && !(AnimtionNoz && AnimtionNoz->isShownAndEnabled() && AnimtionNoz->IsPlaying()))
     CompleteCut();
 
   // 5-9. Keys, on the prompts the previous frame's ray left. F is tested for
@@ -574,7 +574,7 @@ void ControllItems::ButtonOtpustit() {
       const Vec3 pos = held ? held->position() : object().position();
       const Quat rot = held ? held->rotation() : object().rotation();
       SceneObject* bag = engine().Instantiate(*prefab, pos, rot);
-      bag->SetActive(true);  // the template itself is kept hidden
+      bag->SetShown(true);  // the template itself is kept hidden
     } else {
       Log::Write("ControllItems: MeshokPrefab is gone; the dropped bag is lost");
     }
@@ -652,7 +652,7 @@ void ControllItems::OnSetPrefab() {
 void ControllItems::PlaceSolid(const Handle<SceneObject>& preview, CheskerColor* checker,
                                const Handle<SceneObject>& prefab, const char* what) {
   SceneObject* p = preview.get();
-  if (!p || !p->activeInHierarchy()) return;
+  if (!p || !p->shownInHierarchy()) return;
   if (!checker || !prefab) {
     Log::Write(std::string("ControllItems: the ") + what +
                " preview has no checker or template; nothing placed");
@@ -660,15 +660,15 @@ void ControllItems::PlaceSolid(const Handle<SceneObject>& preview, CheskerColor*
   }
   if (checker->IsBlocked) return;
   SceneObject* placed = engine().Instantiate(*prefab.get(), p->position(), p->rotation());
-  placed->SetActive(true);  // templates are kept hidden
-  p->SetActive(false);
+  placed->SetShown(true);  // templates are kept hidden
+  p->SetShown(false);
   checker->SetBlocked(false);
 }
 
 void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
                                 const Handle<SceneObject>& prefab, const char* what) {
   SceneObject* p = preview.get();
-  if (!p || !p->activeInHierarchy()) return;
+  if (!p || !p->shownInHierarchy()) return;
   if (!checker || !prefab) {
     Log::Write(std::string("ControllItems: the ") + what +
                " preview has no checker or template; nothing planted");
@@ -682,8 +682,8 @@ void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayCo
     return;
   }
   SceneObject* flower = engine().Instantiate(*prefab.get(), cell->position(), p->rotation());
-  flower->SetActive(true);
-  p->SetActive(false);
+  flower->SetShown(true);
+  p->SetShown(false);
   checker->SetBlocked(true);
   // The cell takes no second flower.
   if (auto* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);

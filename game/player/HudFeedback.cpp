@@ -91,7 +91,7 @@ void HudFeedback::Prime(Gain& g, const Handle<Text>& text, int value) {
   if (Text* t = text.get()) {
     g.base = t->offset;
     g.alpha = t->color.a;
-    t->object().SetActive(false);
+    t->object().SetShown(false);
   }
 }
 
@@ -110,12 +110,12 @@ void HudFeedback::Animate(Gain& g, const Handle<Text>& handle, float dt, const s
   if (!t || g.t < 0) return;
   if (g.t >= GainSeconds) {
     g.t = -1;
-    t->object().SetActive(false);
+    t->object().SetShown(false);
     return;
   }
   const float k = g.t / GainSeconds;
   const float rise = 1 - (1 - k) * (1 - k);  // quick at first, then settling
-  t->object().SetActive(true);
+  t->object().SetShown(true);
   t->text = label;
   t->offset = g.base - Vec2(0, GainRise * rise);
   t->color.a = g.alpha * (k < kFadeFrom ? 1 : 1 - (k - kFadeFrom) / (1 - kFadeFrom));

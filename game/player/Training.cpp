@@ -63,7 +63,7 @@ void Training::Prompt(Engine& engine, int page) {
 void Training::CloseTutor() {
   SceneObject* bagPage =
       static_cast<int>(Tutors.size()) > kPageBagAway ? Tutors[kPageBagAway].get() : nullptr;
-  const bool bagPageShown = bagPage && bagPage->activeSelf();
+  const bool bagPageShown = bagPage && bagPage->shownSelf();
   for (auto& page : Tutors) SetShown(page, false);
   SetShown(ParentTraining, false);
   if (bagPageShown) OpenTutor(kPageAfterBagAway);

@@ -86,7 +86,7 @@ void SaveAndLoadGame::SaveGirds() {
   SettingsStore* store = engine().store();
   for (size_t i = 0; i < Girds.size(); ++i) {
     SceneObject* plot = Girds[i].get();
-    if (plot && !plot->activeSelf()) stored::Set(store, keys::Gird(static_cast<int>(i)), true);
+    if (plot && !plot->shownSelf()) stored::Set(store, keys::Gird(static_cast<int>(i)), true);
   }
 }
 
@@ -230,7 +230,7 @@ void SaveAndLoadGame::Load() {
         continue;
       }
       SceneObject* copy = engine().Instantiate(*prefab, p, rot);
-      copy->SetActive(true);  // templates are kept hidden
+      copy->SetShown(true);  // templates are kept hidden
       if (k.flower) {
         if (auto* f = copy->GetComponent<Flower1>()) f->tm = tm;
         flowers.push_back(copy);

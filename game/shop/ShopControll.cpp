@@ -1,8 +1,8 @@
 #include "game/shop/ShopControll.h"
 
-#include "game/StoredKeys.h"
 #include "admodule/AdEmpty.h"
 #include "admodule/AdModuleManager.h"
+#include "game/StoredKeys.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Engine.h"
@@ -166,7 +166,7 @@ void ShopControll::BuyConfirm() {
   if (Placeable(name, price, preview)) {
     SetMoney(sp->Money - price);
     if (preview)
-      preview->SetActive(true);
+      preview->SetShown(true);
     else
       Log::Write("ShopControll: \"" + name + "\" has no placement preview in the scene");
     SetShown(ConfirmBuy, false);
@@ -195,9 +195,9 @@ void ShopControll::BuyConfirm() {
 // was placed, must not pay the price back again.
 void ShopControll::OnCancelBuy() {
   SceneObject* last = LastObject.get();
-  if (last && !last->activeSelf()) return;
+  if (last && !last->shownSelf()) return;
   Pay(LastCost);
-  if (last) last->SetActive(false);
+  if (last) last->SetShown(false);
 }
 
 std::string ShopControll::DisplayName(const std::string& name) {

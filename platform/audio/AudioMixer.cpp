@@ -186,7 +186,7 @@ void AudioMixer::MixLocked(float* out, int frames) {
 
 AudioListener* AudioMixer::CurrentListener() {
   AudioListener* l = listener_.get();
-  if (l && l->isActiveAndEnabled()) return l;
+  if (l && l->isShownAndEnabled()) return l;
   l = engine_.FindComponent<AudioListener>(true);
   listener_ = l;
   return l;

@@ -10,7 +10,7 @@ namespace yw {
 void AudioSource::Register(TypeRegistry& r) {
   // Play state is reported, not set: a write that would change it says so.
   auto readOnly = [](const AudioSource& s, const char* field) {
-    if (s.isActiveAndEnabled())
+    if (s.isShownAndEnabled())
       Log::Write(std::string("audio: AudioSource.") + field + " on \"" + s.object().Path() +
                  "\" is read-only; use Play, Stop, Pause or UnPause");
   };
@@ -52,7 +52,7 @@ AudioMixer* AudioSource::mixer() const {
 }
 
 void AudioSource::Play() {
-  if (!isActiveAndEnabled()) {
+  if (!isShownAndEnabled()) {
     Log::Write("audio: cannot play \"" + clip + "\" on \"" + object().Path() +
                "\": the source is hidden or switched off");
     return;

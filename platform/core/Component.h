@@ -46,15 +46,16 @@ class Component : public Tracked {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Switched on and its object shown in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isShownAndEnabled() const;
   bool removed() const { return removed_; }
 
   // Hooks, in the order they first fire for a component.
-  // Created: once, the first time the component is active (after its fields are set).
+  // Created: once, the first time the component is shown and switched on (after its fields are
+  // set).
   virtual void OnCreated() {}
-  // Shown or switched on: after OnCreated, and every time it becomes active again.
+  // Shown or switched on: after OnCreated, and every time it is shown and switched on again.
   virtual void OnShown() {}
-  // Before first frame: once, at the start of the first frame in which it is active,
+  // Before first frame: once, at the start of the first frame in which it is shown and switched on,
   // before that frame's fixed steps.
   virtual void Start() {}
   // Per frame: after the frame's fixed steps, in frame order (see Engine::RunFrame).
@@ -67,7 +68,7 @@ class Component : public Tracked {
   virtual void OnTriggerEnter(const TriggerContact&) {}
   virtual void OnTriggerStay(const TriggerContact&) {}
   virtual void OnTriggerExit(const TriggerContact&) {}
-  // Hidden or switched off: whenever it stops being active (also before removal).
+  // Hidden or switched off: whenever it stops being shown and switched on (also before removal).
   virtual void OnHidden() {}
   // Removed: once, when the removal takes effect (end of frame or scene change).
   virtual void OnRemoved() {}
@@ -84,7 +85,7 @@ class Component : public Tracked {
   std::string typeName_;
   bool enabled_ = true;
   bool created_ = false;  // OnCreated has run
-  bool active_ = false;   // last reported active state (OnShown/OnHidden pairing)
+  bool shownOn_ = false;  // last reported shown-and-on state (OnShown/OnHidden pairing)
   bool started_ = false;  // Start has run
   bool removed_ = false;
   int framePlace_ = 0;  // its type's place in the frame (kNoFramePlace: none)

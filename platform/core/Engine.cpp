@@ -107,9 +107,9 @@ void Engine::ComponentActivity(Component* c) {
     c->OnCreated();
     if (c->removed_) return;
   }
-  const bool now = c->isActiveAndEnabled();
-  if (now == c->active_) return;
-  c->active_ = now;
+  const bool now = c->isShownAndEnabled();
+  if (now == c->shownOn_) return;
+  c->shownOn_ = now;
   if (now) {
     c->OnShown();
   } else {
@@ -208,8 +208,8 @@ void Engine::RemoveNow(SceneObject* root) {
   for (auto* o : tree)
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (c->active_ && !c->removed_) {
-        c->active_ = false;
+      if (c->shownOn_ && !c->removed_) {
+        c->shownOn_ = false;
         c->OnHidden();
       }
     }
@@ -241,8 +241,8 @@ void Engine::FlushRemovals() {
     pendingComponentRemovals_.clear();
     for (auto* c : comps) {
       if (c->removed_) continue;
-      if (c->active_) {
-        c->active_ = false;
+      if (c->shownOn_) {
+        c->shownOn_ = false;
         c->OnHidden();
       }
       if (c->created_) c->OnRemoved();
@@ -365,7 +365,7 @@ SceneObject* Engine::FindByPath(const std::string& pathIn) const {
 Component* Engine::FindComponentByType(const std::string& typeName, bool shownOnly) const {
   for (auto* c : components_)
     if (!c->removed_ && c->typeName_ == typeName && c->object_->inWorld() &&
-        (!shownOnly || c->isActiveAndEnabled()))
+        (!shownOnly || c->isShownAndEnabled()))
       return c;
   return nullptr;
 }
@@ -467,10 +467,10 @@ void Engine::Clear() {
 // --- Frame ---------------------------------------------------------------------
 
 void Engine::RunStarts() {
-  // Start runs once per component, at the first frame in which it is active.
+  // Start runs once per component, at the first frame in which it is shown and switched on.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (!c->started_ && c->isActiveAndEnabled()) {
+    if (!c->started_ && c->isShownAndEnabled()) {
       c->started_ = true;
       c->Start();
     }
@@ -493,7 +493,7 @@ void Engine::ForEachRunning() {
   const size_t n = frameOrder_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameOrder_[i];
-    if (c->started_ && c->isActiveAndEnabled()) (c->*Hook)();
+    if (c->started_ && c->isShownAndEnabled()) (c->*Hook)();
   }
 }
 

@@ -105,7 +105,7 @@ class Engine {
   // object is staged: no hooks run and it is not found until Place(root).
   SceneObject* CreateObject(const std::string& name, SceneObject* parent = nullptr,
                             bool place = true);
-  // Brings a staged tree into the world: hooks fire for its active components.
+  // Brings a staged tree into the world: hooks fire for its shown, switched-on components.
   void Place(SceneObject* root);
   // Removes the object and its children at the end of the frame (at once when
   // no frame or scene placement is running). Handles read none once the
@@ -133,7 +133,7 @@ class Engine {
   T* FindComponent(bool shownOnly = false) const {
     for (auto* c : components_)
       if (auto* t = dynamic_cast<T*>(c);
-          t && !c->removed() && c->object().inWorld() && (!shownOnly || c->isActiveAndEnabled()))
+          t && !c->removed() && c->object().inWorld() && (!shownOnly || c->isShownAndEnabled()))
         return t;
     return nullptr;
   }

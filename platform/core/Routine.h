@@ -4,9 +4,9 @@
 // per-frame hooks; they end with their owner (removed or hidden).
 //
 //   Routine Blink(SceneObject* o) {
-//     o->SetActive(false);
+//     o->SetShown(false);
 //     co_await WaitSeconds{0.5f};
-//     o->SetActive(true);
+//     o->SetShown(true);
 //   }
 #include <coroutine>
 #include <exception>

@@ -38,7 +38,7 @@ void SceneObject::SetTag(const std::string& tag) {
   engine_->TagChanged(this, old);
 }
 
-void SceneObject::SetActive(bool shown) {
+void SceneObject::SetShown(bool shown) {
   if (shown == activeSelf_ || gone()) return;
   Engine::Busy busy(*engine_);
   activeSelf_ = shown;
@@ -194,8 +194,8 @@ const Input& Component::input() const {
   return object_->engine().input();
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !removed_ && object_ && object_->activeInHierarchy();
+bool Component::isShownAndEnabled() const {
+  return enabled_ && !removed_ && object_ && object_->shownInHierarchy();
 }
 
 void Component::SetEnabled(bool on) {

@@ -41,9 +41,9 @@ class SceneObject : public Tracked {
   bool CompareTag(const Tag& t) const { return tagId_ == t.id(); }
 
   // Shown flag of this object, and whether it and all its parents are shown.
-  bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const { return activeInHierarchy_; }
-  void SetActive(bool shown);
+  bool shownSelf() const { return activeSelf_; }
+  bool shownInHierarchy() const { return activeInHierarchy_; }
+  void SetShown(bool shown);
   bool removalPending() const { return removalPending_; }
   // Removed from the scene (handles to it already read none).
   bool removed() const;
@@ -108,7 +108,7 @@ class SceneObject : public Tracked {
   Component* GetComponentByType(const std::string& typeName) const;
 
   // Adds a component made elsewhere (the registry, or code). Hooks fire at once
-  // when the object is active and the engine is running.
+  // when the object is shown and the engine is running.
   Component* AddComponent(std::unique_ptr<Component> c, const std::string& typeName);
   template <class T, class... A>
   T* AddComponent(A&&... a);
@@ -155,11 +155,11 @@ class SceneObject : public Tracked {
 
 // Null-safe show/hide of a handle, the most common scene operation.
 inline void SetShown(const Handle<SceneObject>& h, bool shown) {
-  if (auto* o = h.get()) o->SetActive(shown);
+  if (auto* o = h.get()) o->SetShown(shown);
 }
 inline bool IsShown(const Handle<SceneObject>& h) {
   auto* o = h.get();
-  return o && o->activeInHierarchy();
+  return o && o->shownInHierarchy();
 }
 
 template <class T, class... A>

@@ -105,7 +105,7 @@ void Scheduler::RunDue(const GameTime& now) {
   for (size_t i = 0; i < routines_.size();) {
     auto& r = routines_[i];
     Component* owner = r.owner.get();
-    if (!owner || !owner->object().activeInHierarchy()) {
+    if (!owner || !owner->object().shownInHierarchy()) {
       routines_.erase(routines_.begin() + static_cast<long>(i));
       continue;
     }

@@ -105,7 +105,7 @@ bool MovesByItself(const SceneObject& o) {
 }
 
 void Walk(const SceneObject& o, uint32_t mask, NavTriangles& out) {
-  if (!o.activeInHierarchy() || o.removed() || MovesByItself(o)) return;
+  if (!o.shownInHierarchy() || o.removed() || MovesByItself(o)) return;
   const int layer = glm::clamp(o.layer(), 0, 31);
   if (mask & (1u << layer))
     for (const auto& c : o.components()) {

@@ -568,7 +568,7 @@ void NavigationWorld::Update(float dt) {
   }
   const float placeExtents = 1.0f;
   for (auto* a : agents_) {
-    if (!a->isActiveAndEnabled()) continue;
+    if (!a->isShownAndEnabled()) continue;
     const Vec3 pos = a->object().position();
     // Moved from outside since the last frame: the agent goes where the object is.
     if (a->crowdIndex_ >= 0 && glm::distance(pos, a->lastWritten_) > 1e-3f) {
@@ -656,7 +656,7 @@ void NavigationWorld::Update(float dt) {
   m.crowd->update(dt, nullptr);
 
   for (auto* a : agents_) {
-    if (a->crowdIndex_ < 0 || !a->isActiveAndEnabled()) continue;
+    if (a->crowdIndex_ < 0 || !a->isShownAndEnabled()) continue;
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex_);
     a->pathPending_ = IsPending(ag->targetState);
     a->hasPath_ = ag->targetState == DT_CROWDAGENT_TARGET_VALID && !a->arrived_;

@@ -146,7 +146,7 @@ int CharacterBody::Move(const Vec3& motion) {
     return flags_;
   }
   PhysicsWorld* w = PhysicsWorld::Of(engine());
-  if (!w || !isActiveAndEnabled()) {
+  if (!w || !isShownAndEnabled()) {
     object().SetPosition(object().position() + motion);
     grounded_ = false;
     return flags_;

@@ -124,8 +124,8 @@ ColliderGeometry BodyGeometry(const CharacterBody& b) {
 // An object and all its parents shown, none of them on the way out.
 bool StillAround(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent())
-    if (!p->activeSelf() || p->removed() || p->removalPending()) return false;
-  return o.activeInHierarchy();
+    if (!p->shownSelf() || p->removed() || p->removalPending()) return false;
+  return o.shownInHierarchy();
 }
 
 bool Carries(const SceneObject& owner, const SceneObject& o) {
@@ -331,7 +331,7 @@ struct PhysicsWorld::Impl {
   // player whose things these are.
   static const SceneObject* BodyOwner(const SceneObject& o) {
     for (const SceneObject* p = &o; p; p = p->parent())
-      if (auto* b = p->GetComponent<CharacterBody>(); b && b->isActiveAndEnabled()) return p;
+      if (auto* b = p->GetComponent<CharacterBody>(); b && b->isShownAndEnabled()) return p;
     return nullptr;
   }
 
@@ -378,7 +378,7 @@ void Deliver(Impl::Report kind, Impl::Receivers& side, SceneObject& to,
   for (const auto& [h, mask] : *hooks) {
     if (!(mask & hook)) continue;
     Component* c = h.get();
-    if (!c || !c->isActiveAndEnabled()) continue;
+    if (!c || !c->isShownAndEnabled()) continue;
     switch (kind) {
       case Impl::Report::Enter:
         c->OnTriggerEnter(contact);
@@ -445,9 +445,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_un
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
-    if (!o->activeInHierarchy()) continue;
+    if (!o->shownInHierarchy()) continue;
     for (auto& c : o->components()) {
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->isShownAndEnabled()) continue;
       if (auto* col = dynamic_cast<Collider*>(c.get())) Add(col);
       if (auto* body = dynamic_cast<CharacterBody*>(c.get())) Add(body);
     }

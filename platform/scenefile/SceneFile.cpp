@@ -254,7 +254,7 @@ class Builder : public RefResolver {
     if (!LoadTemplate(name, def, file, error)) return nullptr;
     if (!holder_) {
       holder_ = engine_.CreateObject("__templates", nullptr, false);
-      holder_->SetActive(false);
+      holder_->SetShown(false);
       roots_->push_back(holder_);
     }
     expanding_.push_back(name);
@@ -385,7 +385,7 @@ class Builder : public RefResolver {
     if (j.contains("shown")) {
       if (!j["shown"].is_boolean())
         return Fail(file, path, "shown", "expected true or false"), nullptr;
-      o->SetActive(j["shown"].get<bool>());
+      o->SetShown(j["shown"].get<bool>());
     }
     if (j.contains("persistent")) {
       if (!j["persistent"].is_boolean())

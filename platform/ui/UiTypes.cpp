@@ -169,13 +169,13 @@ void ShowSwitch::Register(TypeRegistry& r) {
 }
 
 void ShowSwitch::Show() {
-  object().SetActive(true);
+  object().SetShown(true);
 }
 void ShowSwitch::Hide() {
-  object().SetActive(false);
+  object().SetShown(false);
 }
 void ShowSwitch::Toggle() {
-  object().SetActive(!object().activeSelf());
+  object().SetShown(!object().shownSelf());
 }
 
 void RegisterUiTypes(TypeRegistry& r) {

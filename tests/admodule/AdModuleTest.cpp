@@ -154,13 +154,13 @@ TEST_F(AdModuleTest, ARepliedRewardIsPaidOnceAndEveryReplyRunsTheEndHandlers) {
   const int first = facade().AddRewardVideoEndHandler([&] { order.push_back(1); });
   facade().AddRewardVideoEndHandler([&] { order.push_back(2), ++ends; });
   facade().ShowRewardPanel("是否观看广告获取金钱", [&] { ++paid; });
-  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/RewardDialog")->activeSelf());
+  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/RewardDialog")->shownSelf());
   EXPECT_EQ(Find("Facade/CustomCanvas/Panel/RewardDialog/Text_Dialog")->GetComponent<Text>()->text,
             "是否观看广告获取金钱");
   EXPECT_EQ(engine().time().timeScale, 1);  // play goes on until the player answers
   Click("Facade/CustomCanvas/Panel/RewardDialog/Button_Yes");
   EXPECT_EQ(engine().time().timeScale, 0);
-  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/RewardDialog")->activeSelf());
+  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/RewardDialog")->shownSelf());
   Frames(51);  // 1 s of real time: the video ends, its reply comes next frame
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(engine().time().timeScale, 1);
@@ -190,7 +190,7 @@ TEST_F(AdModuleTest, OnlyTheExactReplyPaysAndAnyReplyResumesPlay) {
 TEST_F(AdModuleTest, TheDialogFormAsksAtOnceWithoutStoppingPlay) {
   Start(DesktopAds::Simulate);
   facade().ShowRewardPanel(std::string("看完视频领取奖励"));
-  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/RewardDialog")->activeSelf());
+  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/RewardDialog")->shownSelf());
   EXPECT_EQ(session->host().CallCount("ADShowReward", std::string("Reward")), 1);
   EXPECT_EQ(engine().time().timeScale, 1);
   EXPECT_TRUE(facade().rewardPending());  // an action that does nothing
@@ -202,12 +202,12 @@ TEST_F(AdModuleTest, ALoadingPanelShowsForFourSecondsOfRealTime) {
   Start();
   engine().SetTimeScale(0);  // real time: a stopped game does not hold it
   facade().LoadingByName("Loading2");
-  EXPECT_TRUE(Find("Facade/Loading2")->activeSelf());
-  EXPECT_FALSE(Find("Facade/Loading1")->activeSelf());
+  EXPECT_TRUE(Find("Facade/Loading2")->shownSelf());
+  EXPECT_FALSE(Find("Facade/Loading1")->shownSelf());
   Frames(195);  // 3.9 s
-  EXPECT_TRUE(Find("Facade/Loading2")->activeSelf());
+  EXPECT_TRUE(Find("Facade/Loading2")->shownSelf());
   Frames(10);
-  EXPECT_FALSE(Find("Facade/Loading2")->activeSelf());
+  EXPECT_FALSE(Find("Facade/Loading2")->shownSelf());
   Log::SetEnabled(true);
   Log::ClearHistory();
   facade().LoadingByName("Loading3");
@@ -232,17 +232,17 @@ TEST_F(AdModuleTest, TheLoopDialogIsOfferedOutsideTheFirstSceneOnly) {
   Start(DesktopAds::None, "VIVO", false, "A_First");
   ASSERT_EQ(engine().SceneIndex(engine().activeScene()), 0);
   facade().ShowLoopDialog();
-  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/LoopDialog")->activeSelf());
+  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/LoopDialog")->shownSelf());
   EXPECT_EQ(session->host().CallCount("ADShowNative"), 0);
   // The facade survives the change; the stage's own copy removes itself.
   engine().LoadScene("Stage");
   Frames(1);
   EXPECT_EQ(engine().FindComponent<AdEmpty>(), &facade());
   facade().ShowLoopDialog();
-  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/LoopDialog")->activeSelf());
+  EXPECT_TRUE(Find("Facade/CustomCanvas/Panel/LoopDialog")->shownSelf());
   EXPECT_EQ(session->host().CallCount("ADShowNative"), 1);
   Click("Facade/CustomCanvas/Panel/LoopDialog/Button_No");
-  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/LoopDialog")->activeSelf());
+  EXPECT_FALSE(Find("Facade/CustomCanvas/Panel/LoopDialog")->shownSelf());
   EXPECT_EQ(session->host().CallCount("ADShowChaPing"), 1);
 }
 
@@ -283,12 +283,12 @@ TEST_F(AdModuleTest, HideChestPanelParsesTheHostsDelay) {
   AdModuleManager& m = AdModuleManager::Instance();
   for (const auto& c : cases) {
     m.ShowChestPanel();
-    ASSERT_TRUE(PanelH()->object().activeSelf()) << c.para;
+    ASSERT_TRUE(PanelH()->object().shownSelf()) << c.para;
     Log::ClearHistory();
     m.HideChestPanel(c.para);
     EXPECT_EQ(!Log::History().empty(), c.logged) << c.para;
     int shown = 0;
-    while (PanelH()->object().activeSelf() && shown < 4000) {
+    while (PanelH()->object().shownSelf() && shown < 4000) {
       Frames(1);
       ++shown;
     }
@@ -313,21 +313,21 @@ TEST_F(AdModuleTest, SetEnableADAndTheGuard) {
   }
   m.activeByEnableAD = true;
   m.ShowChestPanel();
-  EXPECT_FALSE(PanelH()->object().activeSelf());
+  EXPECT_FALSE(PanelH()->object().shownSelf());
   m.SetEnableAD("true");
   // Two delayed requests both pass the guard before either shows.
   m.showChestOnlyOnce = true;
   m.ShowChestPanel(0.1f);
   m.ShowChestPanel(0.2f);
   Frames(8);
-  EXPECT_TRUE(PanelH()->object().activeSelf());
+  EXPECT_TRUE(PanelH()->object().shownSelf());
   PanelH()->ClosePanel();
   Frames(6);
-  EXPECT_TRUE(PanelH()->object().activeSelf());
+  EXPECT_TRUE(PanelH()->object().shownSelf());
   EXPECT_EQ(session->store().GetInt("HasBeenShowChestPanel"), 1);
   PanelH()->ClosePanel();
   m.ShowChestPanel();
-  EXPECT_FALSE(PanelH()->object().activeSelf());
+  EXPECT_FALSE(PanelH()->object().shownSelf());
 }
 
 TEST_F(AdModuleTest, TheLayoutFollowsTheOrientationAndOnlyPortraitGetsThePortraitOne) {
@@ -414,17 +414,17 @@ TEST_F(AdModuleTest, AdButtonKeysAndTheChestsButtonReward) {
   // A stored 2 leaves the buttons locked; 1 hides both that share the key.
   session->store().SetInt("Flowers", 2);
   Frames(1);
-  EXPECT_TRUE(shared1->object().activeSelf());
+  EXPECT_TRUE(shared1->object().shownSelf());
   // No ads: a click unlocks at once.
   Click("Flowers/Unlock");
   Frames(1);
-  EXPECT_FALSE(shared1->object().activeSelf());
-  EXPECT_FALSE(shared2->object().activeSelf());
+  EXPECT_FALSE(shared1->object().shownSelf());
+  EXPECT_FALSE(shared2->object().shownSelf());
   // The chest's button reward unlocks the first shown button of its list.
   AdModuleManager::Instance().AddChestPanelReward({shared1, random}, "unlock");
   PanelH()->videoRewardAction();
   EXPECT_EQ(session->store().GetInt(random->key), 1);
-  EXPECT_FALSE(random->object().activeSelf());
+  EXPECT_FALSE(random->object().shownSelf());
 }
 
 TEST_F(AdModuleTest, AnInputKeyMustBeSet) {

@@ -67,7 +67,7 @@ struct Walk {
   std::vector<const ParticleEmitter*> emitters;
 
   void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig, uint64_t cameraAbove) {
-    if (!o.activeInHierarchy() || o.removed()) return;
+    if (!o.shownInHierarchy() || o.removed()) return;
     if (&o == rig) onRig = true;
     const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
                        glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());

@@ -38,7 +38,7 @@ void SortSiblings(std::vector<const SceneObject*>& list) {
 }
 
 void VisitUi(const SceneObject& o, const UiScaler& scaler, std::vector<UiItem>& out) {
-  if (!o.activeInHierarchy() || o.removed()) return;
+  if (!o.shownInHierarchy() || o.removed()) return;
   for (const auto& c : o.components())
     if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
       out.push_back({w, scaler.Place(*w)});
@@ -71,7 +71,7 @@ Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point) {
     if (!it->rect.Contains(point)) continue;
     // A hit on a button, or on an icon or label inside one, presses that button.
     if (auto* b = it->widget->object().GetComponentInParent<Button>();
-        b && b->isActiveAndEnabled()) {
+        b && b->isShownAndEnabled()) {
       if (b->interactable) return b;
       return nullptr;  // a greyed-out button still covers what lies below
     }

@@ -20,7 +20,7 @@ class SceneViewTest : public ::testing::Test {
     o->SetLocalPosition(pos);
     auto* c = o->AddComponent<Camera>();
     c->depth = depth;
-    o->SetActive(shown);
+    o->SetShown(shown);
     return c;
   }
   SceneFrame Collect() {
@@ -44,10 +44,10 @@ TEST_F(SceneViewTest, TheShownEnabledCameraWithTheHighestDepthDraws) {
     Vec3 eye;
   } steps[] = {
       {"only the player's camera is shown", [] {}, Vec3(0, 1.6f, -8)},
-      {"riding the swing", [&] { swing->object().SetActive(true); }, Vec3(12, 1.2f, 11)},
-      {"the sleep cut-scene", [&] { sleep->object().SetActive(true); }, Vec3(5, 3, 12)},
+      {"riding the swing", [&] { swing->object().SetShown(true); }, Vec3(12, 1.2f, 11)},
+      {"the sleep cut-scene", [&] { sleep->object().SetShown(true); }, Vec3(5, 3, 12)},
       {"cut-scene camera switched off", [&] { sleep->SetEnabled(false); }, Vec3(12, 1.2f, 11)},
-      {"off the swing", [&] { swing->object().SetActive(false); }, Vec3(0, 1.6f, -8)},
+      {"off the swing", [&] { swing->object().SetShown(false); }, Vec3(0, 1.6f, -8)},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -56,8 +56,8 @@ TEST_F(SceneViewTest, TheShownEnabledCameraWithTheHighestDepthDraws) {
     ASSERT_TRUE(f.view.hasCamera);
     EXPECT_NEAR(glm::distance(f.view.eye, s.eye), 0, 1e-4f);
   }
-  player->object().SetActive(false);
-  engine.Find("SecondPlayerCamera")->SetActive(false);
+  player->object().SetShown(false);
+  engine.Find("SecondPlayerCamera")->SetShown(false);
   EXPECT_FALSE(Collect().view.hasCamera);
 }
 
@@ -108,7 +108,7 @@ TEST_F(SceneViewTest, TheSunIsTheLightTheClockTurnsAndShadowsFollowTheSettings) 
   sun->shadows = false;
   EXPECT_FALSE(Collect().view.sunShadows);
 
-  rig->SetActive(false);  // the rig is hidden: the other light is all there is
+  rig->SetShown(false);  // the rig is hidden: the other light is all there is
   f = Collect();
   ASSERT_TRUE(f.view.hasSun);
   EXPECT_FLOAT_EQ(f.view.sunColor.g, 0.5f);
@@ -127,7 +127,7 @@ TEST_F(SceneViewTest, ShapesDrawScaledOpaqueFirstAndSeeThroughOnesFarthestFirst)
   };
   shape("Ball", Shape::Sphere, Vec3(0, 0, 5), 1);
   shape("Post", Shape::Cylinder, Vec3(0, 0, 6), 1);
-  shape("Hidden", Shape::Box, Vec3(0, 0, 7), 1)->SetActive(false);
+  shape("Hidden", Shape::Box, Vec3(0, 0, 7), 1)->SetShown(false);
   shape("Invisible", Shape::Box, Vec3(0, 0, 7), 0);
   shape("NearPreview", Shape::Box, Vec3(0, 0, 3), 0.5f);
   shape("FarPreview", Shape::Capsule, Vec3(0, 0, 20), 0.4f);
@@ -173,7 +173,7 @@ TEST_F(SceneViewTest, ShapesUnderTheDrawingCameraAreHeldOthersAreTheWorlds) {
   EXPECT_EQ(f.opaque.size(), 1u);  // the bush; the swing camera is hidden with its seat
   EXPECT_TRUE(f.transparent.empty());
 
-  swing->object().SetActive(true);  // the swing's camera draws now
+  swing->object().SetShown(true);  // the swing's camera draws now
   f = Collect();
   EXPECT_EQ(f.heldOpaque.size(), 1u);  // its seat
   EXPECT_EQ(f.opaque.size(), 2u);      // the bush and the player's scissors

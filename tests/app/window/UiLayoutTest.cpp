@@ -132,7 +132,7 @@ TEST_F(UiTreeTest, WidgetsDrawParentsFirstThenSiblingsByOrderAndHiddenOnesNot) {
   auto* panel = Add<Image>("Panel", hud, {0, 0}, {10, 10}, 1);
   auto* label = Add<Text>("Label", &panel->object(), {0, 0}, {10, 10});
   auto* hidden = Add<Image>("Hidden", hud, {0, 0}, {10, 10}, 2);
-  hidden->object().SetActive(false);
+  hidden->object().SetShown(false);
   auto* off = Add<Image>("Off", hud, {0, 0}, {10, 10}, 3);
   off->SetEnabled(false);
   const auto items = Items();
@@ -170,7 +170,7 @@ TEST_F(UiTreeTest, TheTopmostInteractableButtonTakesTheClickAndPanelsCoverWhatIs
   EXPECT_EQ(ButtonAt(items, {400, 200}), nullptr) << "the dialog catches clicks on itself";
   EXPECT_EQ(ButtonAt(items, {600, 460})->object().name(), "Ok");
   EXPECT_TRUE(PanelWantsPointer(items, {1280, 720}));
-  dialog->object().SetActive(false);
+  dialog->object().SetShown(false);
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
 }
 
@@ -209,15 +209,15 @@ TEST_F(UiTreeTest, SmallPanelsWithAButtonWantThePointerAndTheTopOneButtonAnswers
   ASSERT_EQ(panels.size(), 2u);
   EXPECT_EQ(panels.back().picture, dialog);
   EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), nullptr);
-  dialog->object().SetActive(false);
+  dialog->object().SetShown(false);
   EXPECT_EQ(TopPanelOnlyButton(Items(), {1280, 720}), gotIt);
 
   // An icon inside a button is part of the button, not a panel of its own.
   auto* big = Add<Button>("Big", hud, {0, 400}, {600, 300}, 1);
   Add<Image>("Icon", &big->object(), {0, 400}, {600, 300});
   Add<Button>("Inner", hud, {100, 500}, {100, 50}, 2);
-  page->object().SetActive(false);
-  gotIt->object().SetActive(false);
+  page->object().SetShown(false);
+  gotIt->object().SetShown(false);
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
 }
 

@@ -21,7 +21,7 @@ class ClockTest : public ::testing::Test {
     music = engine.CreateObject("Music");
     night = engine.CreateObject("Night");
     cutCamera = engine.CreateObject("CutCamera");
-    cutCamera->SetActive(false);
+    cutCamera->SetShown(false);
     canvas = engine.CreateObject("Canvas");
     playerCamera = engine.CreateObject("PlayerCamera")->AddComponent<Camera>();
     text = engine.CreateObject("Clock")->AddComponent<Text>();
@@ -107,19 +107,19 @@ TEST_F(ClockTest, MusicByDayNightObjectAtNight) {
   At(20, 58.5f);
   engine.RunFrame(1.0f);  // the hour turns 21 during this frame
   EXPECT_EQ(clock->Minutes, 21);
-  EXPECT_TRUE(music->activeSelf());
-  EXPECT_FALSE(night->activeSelf());
+  EXPECT_TRUE(music->shownSelf());
+  EXPECT_FALSE(night->shownSelf());
   engine.RunFrame(0.01f);
-  EXPECT_FALSE(music->activeSelf());
-  EXPECT_TRUE(night->activeSelf());
+  EXPECT_FALSE(music->shownSelf());
+  EXPECT_TRUE(night->shownSelf());
 
   At(6, 58.5f);
   engine.RunFrame(1.0f);
   EXPECT_EQ(clock->Minutes, 7);
-  EXPECT_TRUE(night->activeSelf());
+  EXPECT_TRUE(night->shownSelf());
   engine.RunFrame(0.01f);
-  EXPECT_TRUE(music->activeSelf());
-  EXPECT_FALSE(night->activeSelf());
+  EXPECT_TRUE(music->shownSelf());
+  EXPECT_FALSE(night->shownSelf());
 }
 
 TEST_F(ClockTest, SleepFromTenAtNightEndsAtNineWithNormalRate) {
@@ -127,8 +127,8 @@ TEST_F(ClockTest, SleepFromTenAtNightEndsAtNineWithNormalRate) {
   engine.RunFrame(0.01f);
   Sleep();
   EXPECT_TRUE(clock->GoSleep);
-  EXPECT_TRUE(cutCamera->activeSelf());
-  EXPECT_FALSE(canvas->activeSelf());
+  EXPECT_TRUE(cutCamera->shownSelf());
+  EXPECT_FALSE(canvas->shownSelf());
   EXPECT_FALSE(playerCamera->enabled());
 
   const float took = RunUntilAwake(1.0f / 60);
@@ -136,8 +136,8 @@ TEST_F(ClockTest, SleepFromTenAtNightEndsAtNineWithNormalRate) {
   EXPECT_NEAR(took, 11 * 59 / 120.0f, 0.2f);
   EXPECT_EQ(clock->Minutes, 9);
   EXPECT_EQ(clock->SpeedTime, 1);
-  EXPECT_FALSE(cutCamera->activeSelf());
-  EXPECT_TRUE(canvas->activeSelf());
+  EXPECT_FALSE(cutCamera->shownSelf());
+  EXPECT_TRUE(canvas->shownSelf());
   EXPECT_TRUE(playerCamera->enabled());
   EXPECT_TRUE(Log::Contains("结束过场动画"));
 }

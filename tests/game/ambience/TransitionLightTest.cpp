@@ -64,9 +64,9 @@ TEST(TransitionLight, NamesTheSunWhileShownAndFollowsTheStoredShadowsSetting) {
   engine.RunFrame(0.02f);
   EXPECT_FALSE(engine.renderSettings().shadows());
 
-  rig->SetActive(false);
+  rig->SetShown(false);
   EXPECT_EQ(engine.renderSettings().sunRig, nullptr);
-  rig->SetActive(true);
+  rig->SetShown(true);
   EXPECT_EQ(engine.renderSettings().sunRig, rig);
   engine.Destroy(rig);
   EXPECT_EQ(engine.renderSettings().sunRig, nullptr);
@@ -118,22 +118,22 @@ TEST(DisableTime, HidesItsObjectAfterTheTimeShownAndCountsOnlyWhileShown) {
   d->TimeDisable = 2;
   engine.RunFrame(0.5f);
   engine.RunFrame(0.5f);
-  EXPECT_TRUE(note->activeSelf());
+  EXPECT_TRUE(note->shownSelf());
   // Hidden by someone else: the count pauses and resumes where it stopped.
-  note->SetActive(false);
+  note->SetShown(false);
   engine.RunFrame(5.0f);
-  note->SetActive(true);
+  note->SetShown(true);
   engine.RunFrame(0.5f);
-  EXPECT_TRUE(note->activeSelf());
+  EXPECT_TRUE(note->shownSelf());
   engine.RunFrame(0.5f);
-  EXPECT_FALSE(note->activeSelf());
+  EXPECT_FALSE(note->shownSelf());
   // Hidden by itself: the next showing starts again from 0.
   EXPECT_EQ(d->elapsed(), 0);
-  note->SetActive(true);
+  note->SetShown(true);
   engine.RunFrame(1.5f);
-  EXPECT_TRUE(note->activeSelf());
+  EXPECT_TRUE(note->shownSelf());
   engine.RunFrame(0.5f);
-  EXPECT_FALSE(note->activeSelf());
+  EXPECT_FALSE(note->shownSelf());
 }
 
 }  // namespace

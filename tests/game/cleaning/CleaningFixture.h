@@ -36,7 +36,7 @@ class CleaningTest : public ::testing::Test {
     clock = engine.CreateObject("OrvelController")->AddComponent<SetVarOrvelSky>();
     clock->Minutes = 10;
     SceneObject* player = engine.CreateObject("Player");
-    player->SetActive(false);
+    player->SetShown(false);
     sleepPlayer = player->AddComponent<SleepPlayer>();
   }
   ~CleaningTest() override { Log::SetEcho(true); }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
+#include "app/session/GameSession.h"
 #include "game/cleaning/ResacTrigger.h"
 #include "tests/game/cleaning/CleaningFixture.h"
 
@@ -25,7 +25,7 @@ class GrassTest : public CleaningTest {
   }
   bool Grown() const {
     for (auto* t : patch->object().children())
-      if (!t->activeSelf()) return false;
+      if (!t->shownSelf()) return false;
     return !patch->GoResp && patch->sphereCollider->enabled();
   }
   // Runs the mower over the patch and back off it.
@@ -51,8 +51,8 @@ TEST_F(GrassTest, MowingPaysOnceUntilThePatchHasGrownBack) {
   MowOver();
   EXPECT_TRUE(patch->GoResp);
   EXPECT_FALSE(patch->sphereCollider->enabled());
-  EXPECT_FALSE(patch->Trav1->activeSelf());
-  EXPECT_FALSE(patch->Trav3->activeSelf());
+  EXPECT_FALSE(patch->Trav1->shownSelf());
+  EXPECT_FALSE(patch->Trav3->shownSelf());
   EXPECT_EQ(sleepPlayer->Score, 1);
   EXPECT_FLOAT_EQ(sleepPlayer->Sleep, 0.35f);
 

@@ -17,7 +17,7 @@ class RakeTest : public CleaningTest {
     bagTemplate->SetLayer(2);
     Box(Obj("Sack", bagTemplate, Vec3(0, 0.35f, 0)), Vec3(0.5f, 0.7f, 0.5f));
     bagTemplate->AddComponent<Meshok>();
-    bagTemplate->SetActive(false);
+    bagTemplate->SetShown(false);
     spawn = Obj("SpawnMeshok", nullptr, Vec3(-8, 0, -10));
     spawn->SetEulerAngles(Vec3(0, 90, 0));
     rake = Obj("Rake", nullptr, Vec3(0, 5, 0));
@@ -100,13 +100,13 @@ TEST_F(RakeTest, ABagMadeInTheAirComesToRestUprightOnTheGround) {
   Box(crate, Vec3(1));
   const Quat tilted = QuatFromEuler(Vec3(40, 30, 10));
   SceneObject* onGrass = engine.Instantiate(*bagTemplate, Vec3(2, 1.2f, 2), tilted);
-  onGrass->SetActive(true);
+  onGrass->SetShown(true);
   EXPECT_NEAR(onGrass->position().y, 0, 1e-4f);
   EXPECT_NEAR(onGrass->position().x, 2, 1e-4f);
   EXPECT_NEAR(glm::length(onGrass->up() - Vec3(0, 1, 0)), 0, 1e-4f);
   EXPECT_NEAR(onGrass->eulerAngles().y, EulerFromQuat(tilted).y, 1e-3f);
   SceneObject* onCrate = engine.Instantiate(*bagTemplate, Vec3(5, 1.6f, 5), tilted);
-  onCrate->SetActive(true);
+  onCrate->SetShown(true);
   EXPECT_NEAR(onCrate->position().y, 1, 1e-4f);
 }
 

@@ -25,7 +25,7 @@ TEST_F(CleaningTest, TrimmedBushGrowsBackAfterItsTimeAtTheClockRate) {
   Frames(1);
   bush->OnDisableKust();
   EXPECT_TRUE(bush->GoResp);
-  EXPECT_FALSE(bush->Trav1->activeSelf());
+  EXPECT_FALSE(bush->Trav1->shownSelf());
   EXPECT_FALSE(bush->boxCollider->enabled());
   EXPECT_EQ(engine.CountWithTag("grass"), 0u);
   EXPECT_EQ(engine.CountWithTag("ParentGrass"), 1u);  // the bush itself stays
@@ -34,7 +34,7 @@ TEST_F(CleaningTest, TrimmedBushGrowsBackAfterItsTimeAtTheClockRate) {
   EXPECT_TRUE(bush->GoResp);
   Seconds(0.2f, 0.1f);
   EXPECT_FALSE(bush->GoResp);
-  EXPECT_TRUE(bush->Trav1->activeSelf());
+  EXPECT_TRUE(bush->Trav1->shownSelf());
   EXPECT_TRUE(bush->boxCollider->enabled());
   EXPECT_EQ(bush->regrowElapsed(), 0);
 

@@ -16,7 +16,7 @@ TEST_F(CleaningTest, LitterPicksTheMeshColliderOrElseTheBoxOfItsItem) {
   EXPECT_FALSE(meshed->boxCollider);
   for (MusorDetach* m : {boxed, meshed}) {
     m->OnDisableMusor();
-    EXPECT_FALSE(m->Trav1->activeSelf());
+    EXPECT_FALSE(m->Trav1->shownSelf());
   }
   EXPECT_FALSE(boxed->boxCollider->enabled());
   EXPECT_FALSE(meshed->meshCollider->enabled());
@@ -48,7 +48,7 @@ TEST_F(CleaningTest, LitterRakedByDayReturnsOnlyAfterItsTimeInTheNightHours) {
     night += 0.05f;
   }
   EXPECT_NEAR(night, 3, 0.06f);
-  EXPECT_TRUE(spot->Trav1->activeSelf());
+  EXPECT_TRUE(spot->Trav1->shownSelf());
   EXPECT_TRUE(spot->boxCollider->enabled());
   EXPECT_EQ(spot->waited(), 0);
 }

@@ -187,9 +187,9 @@ TEST_F(FlowTest, TheGameOverObjectLogsEachTimeItIsShown) {
   Start("Over");
   SceneObject* over = session->engine().FindByPath("Over");
   for (int i = 0; i < 2; ++i) {
-    over->SetActive(true);
+    over->SetShown(true);
     session->Frame(1.0f / 60);
-    over->SetActive(false);
+    over->SetShown(false);
   }
   EXPECT_EQ(LogCount("游戏结束"), 2);
   EXPECT_EQ(LogCount("no ad facade"), 2);

@@ -146,7 +146,7 @@ class ShovelTest : public GardenTest {
     shovel->cameraLook = look;
     shovel->PrefabEarth = engine.CreateObject("Earth");
     shovel->PrefabEarth->SetTag("Earth");
-    shovel->PrefabEarth->SetActive(false);
+    shovel->PrefabEarth->SetShown(false);
     plot = engine.CreateObject("Plot");
     plot->SetTag("Gird");
     plot->SetPosition(Vec3(2, 0.05f, 3));
@@ -171,7 +171,7 @@ TEST_F(ShovelTest, ADigFreezesThePlayerAndTurnsThePlotIntoABed) {
   Frames(10);
   EXPECT_TRUE(fpc->movementEnabled);
   EXPECT_TRUE(look->enabled());
-  EXPECT_FALSE(plot->activeSelf());
+  EXPECT_FALSE(plot->shownSelf());
   ASSERT_EQ(engine.CountWithTag("Earth"), 1u);
   EXPECT_EQ(engine.FindWithTag("Earth")->position(), Vec3(2, 0.05f, 3));
   EXPECT_EQ(shovel->lastGird.get(), nullptr);
@@ -211,7 +211,7 @@ TEST_F(ShovelTest, APlotThatLeftTheBladeOrAPauseHoldsTheDig) {
 TEST_F(GardenTest, AFieldOfPlotsIsLaidOutColumnByColumn) {
   SceneObject* tmpl = engine.CreateObject("Gird");
   tmpl->SetTag("Gird");
-  tmpl->SetActive(false);
+  tmpl->SetShown(false);
   auto* field = engine.CreateObject("Field")->AddComponent<Girds>();
   field->GirdPref = tmpl;
   field->CountX = 2;
@@ -243,34 +243,34 @@ TEST_F(GardenTest, TheMarkerStepsAlongAMetreGridAndShowsOnlyWithTheShovel) {
     EXPECT_EQ(marker->object().position(),
               Vec3(std::floor(p.x) + 0.6f, 0.003f, std::floor(p.z) + 0.6f));
   }
-  EXPECT_TRUE(marker->Marker->activeSelf());
-  held->SetActive(false);
+  EXPECT_TRUE(marker->Marker->shownSelf());
+  held->SetShown(false);
   Frames(1);
-  EXPECT_FALSE(marker->Marker->activeSelf());
+  EXPECT_FALSE(marker->Marker->shownSelf());
 }
 
 TEST_F(GardenTest, PouringWithAnEmptyCanTiltsItButNoWaterFlows) {
   SceneObject* can = engine.CreateObject("Can");
-  can->SetActive(false);
+  can->SetShown(false);
   SceneObject* stream = engine.CreateObject("Water", can);
   auto* l = can->AddComponent<LeikaParent>();
   l->PatricleWater = stream;
   l->RayTransform = can;
-  can->SetActive(true);
+  can->SetShown(true);
   Frames(1);
-  EXPECT_FALSE(stream->activeSelf());  // hidden whenever the can is taken
+  EXPECT_FALSE(stream->shownSelf());  // hidden whenever the can is taken
   l->Water = 0;
   l->OnLeika();
   EXPECT_EQ(l->Mode, 1);
-  EXPECT_FALSE(stream->activeSelf());
+  EXPECT_FALSE(stream->shownSelf());
   l->Water = 1;
   l->OnLeika();
   l->OnLeika();
-  EXPECT_TRUE(stream->activeSelf());
+  EXPECT_TRUE(stream->shownSelf());
   Frames(10);
   EXPECT_NEAR(l->Water, 1 - 3 * 10.0f / 60, 1e-3);  // 3 a second while it flows
   Frames(30);
-  EXPECT_FALSE(stream->activeSelf());  // ran dry
+  EXPECT_FALSE(stream->shownSelf());  // ran dry
   EXPECT_EQ(l->Mode, 1);
 }
 

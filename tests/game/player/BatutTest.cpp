@@ -20,7 +20,7 @@ class BatutTest : public ProgressionTest {
     batut->firstPersonController = fpc;
     batut->Noznici = engine.CreateObject("Scissors");
     batut->Hands = engine.CreateObject("Hands");
-    batut->Hands->SetActive(false);
+    batut->Hands->SetShown(false);
     auto* anim = batut->Hands->AddComponent<AnimationPlayer>();
     for (const char* n : {"HandsUp", "HandsDown"}) {
       AnimationClip c;
@@ -75,16 +75,16 @@ TEST_F(BatutTest, BareHandsReplaceTheScissorsOnlyWithEmptyHandsOrTheScissors) {
   const Case cases[] = {{"Noznici", true, true}, {"None", true, false}, {"Grabli", false, false}};
   for (const Case& c : cases) {
     items->InHands = c.hand;
-    batut->Noznici->SetActive(std::string(c.hand) == "Noznici");
-    batut->Hands->SetActive(false);
+    batut->Noznici->SetShown(std::string(c.hand) == "Noznici");
+    batut->Hands->SetShown(false);
     Log::ClearHistory();
     Enter("TriggerBatut");
-    EXPECT_EQ(batut->Hands->activeSelf(), c.handsOnIt) << c.hand;
-    EXPECT_FALSE(batut->Noznici->activeSelf()) << c.hand;
+    EXPECT_EQ(batut->Hands->shownSelf(), c.handsOnIt) << c.hand;
+    EXPECT_FALSE(batut->Noznici->shownSelf()) << c.hand;
     EXPECT_EQ(Log::Contains("显示手"), c.handsOnIt) << c.hand;
     Exit("TriggerBatut");
-    EXPECT_FALSE(batut->Hands->activeSelf()) << c.hand;
-    EXPECT_EQ(batut->Noznici->activeSelf(), c.scissorsAfter) << c.hand;
+    EXPECT_FALSE(batut->Hands->shownSelf()) << c.hand;
+    EXPECT_EQ(batut->Noznici->shownSelf(), c.scissorsAfter) << c.hand;
     EXPECT_EQ(Log::Contains("把手隐藏了"), std::string(c.hand) == "None") << c.hand;
   }
 }

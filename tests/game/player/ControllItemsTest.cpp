@@ -45,7 +45,7 @@ class ControllItemsTest : public ::testing::Test {
     SceneObject* o = engine.CreateObject(name, parent);
     o->SetLocalPosition(pos);
     if (!tag.empty()) o->SetTag(tag);
-    o->SetActive(shown);
+    o->SetShown(shown);
     return o;
   }
   BoxCollider* Box(SceneObject* o, float size = 0.5f, bool trigger = false) {
@@ -186,7 +186,7 @@ class ControllItemsTest : public ::testing::Test {
   // Empties the hands as a scene with another starting item would.
   void StartEmptyHanded() {
     c->InHands = "None";
-    c->NozniciTable->SetActive(true);
+    c->NozniciTable->SetShown(true);
     Frame();
   }
   void InBed(bool in) {
@@ -305,12 +305,12 @@ TEST_F(ControllItemsTest, FreshGameScissorsGoBackOnTheTableAndPrompt2OpensOnce) 
   Frame({"F"});
   EXPECT_EQ(c->InHands, "None");
   EXPECT_TRUE(Shown(c->NozniciTable));
-  EXPECT_TRUE(training->Tutors[2]->activeSelf());
+  EXPECT_TRUE(training->Tutors[2]->shownSelf());
   training->CloseTutor();
   Frame({"F"});  // take them again
   Frame({"F"});  // and put them back a second time
   EXPECT_EQ(c->InHands, "None");
-  EXPECT_FALSE(training->Tutors[2]->activeSelf());
+  EXPECT_FALSE(training->Tutors[2]->shownSelf());
 }
 
 // One prompt at a time: busy hands show only "hands full", no take button.
@@ -392,8 +392,8 @@ TEST_F(ControllItemsTest, BagGoesIntoTheTruckForTwoOrIsDroppedAsANewLooseBag) {
 
   // A second bag, dropped this time.
   c->InHands = "Meshok";
-  c->Meshok->SetActive(true);
-  c->ButOtpus->SetActive(true);
+  c->Meshok->SetShown(true);
+  c->ButOtpus->SetShown(true);
   Frame();
   const Vec3 held = c->Meshok->position();
   Frame({"G"});
@@ -435,14 +435,14 @@ TEST_F(ControllItemsTest, BushCutCompletesWhenTheClipEnds) {
   Frames(0.6f);
   EXPECT_FALSE(c->goRes());
   EXPECT_TRUE(kust->GoResp);
-  EXPECT_FALSE(overgrowth->activeSelf());
+  EXPECT_FALSE(overgrowth->shownSelf());
   EXPECT_EQ(sleep->Score, 1);
   EXPECT_FLOAT_EQ(sleep->Sleep, 2);
   EXPECT_TRUE(PageOpened(1));
 
   // Without the scissors a bush offers no cut.
   kust->GoResp = false;
-  overgrowth->SetActive(true);
+  overgrowth->SetShown(true);
   kust->boxCollider->SetEnabled(true);
   StartEmptyHanded();
   Aim(overgrowth);
@@ -586,7 +586,7 @@ TEST_F(ControllItemsTest, NothingIsTakenWhileRiding) {
   EXPECT_FALSE(Shown(c->ButVzat));
   Frame({"G"});
   EXPECT_FALSE(c->IsSwing);
-  EXPECT_TRUE(body->activeSelf());
+  EXPECT_TRUE(body->shownSelf());
 }
 
 TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
@@ -595,7 +595,7 @@ TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
   Frame({"F"});
   EXPECT_TRUE(c->IsSwing);
   EXPECT_TRUE(Shown(swingVar->CameraSwing));
-  EXPECT_FALSE(body->activeSelf());
+  EXPECT_FALSE(body->shownSelf());
   EXPECT_FALSE(fpc->movementEnabled);  // no walking off unseen while riding
   EXPECT_TRUE(Shown(c->ButOtpus));
   auto* anim = swing->GetComponent<AnimationPlayer>();
@@ -609,7 +609,7 @@ TEST_F(ControllItemsTest, SwingRideRestsThePlayer) {
 
   Frame({"G"});
   EXPECT_FALSE(c->IsSwing);
-  EXPECT_TRUE(body->activeSelf());
+  EXPECT_TRUE(body->shownSelf());
   EXPECT_TRUE(fpc->movementEnabled);
   EXPECT_FALSE(Shown(swingVar->CameraSwing));
   EXPECT_EQ(anim->clip, "Idle");
@@ -659,7 +659,7 @@ TEST_F(ControllItemsTest, PreviewsOtherThanTheBarrelFreezeThePrompts) {
   StartEmptyHanded();
   AimAtSky();  // every prompt hidden
   EXPECT_FALSE(Shown(c->ButtonSet));
-  c->SwingCheskObject->SetActive(true);
+  c->SwingCheskObject->SetShown(true);
   Aim(table);
   EXPECT_TRUE(Shown(c->ButtonSet));
   EXPECT_TRUE(Shown(c->ButtonCancel));
@@ -672,14 +672,14 @@ TEST_F(ControllItemsTest, PreviewsOtherThanTheBarrelFreezeThePrompts) {
       Log::Contains("ShopControll.OnCancelBuy not called: the player object has no "
                     "ShopControll"));
 
-  c->SwingCheskObject->SetActive(false);
-  c->BochkaObject->SetActive(true);
+  c->SwingCheskObject->SetShown(false);
+  c->BochkaObject->SetShown(true);
   Aim(table);
   EXPECT_TRUE(Shown(c->ButtonCancel));
   EXPECT_TRUE(Shown(c->ButVzat));
   EXPECT_TRUE(Shown(c->TextTake));
 
-  c->BochkaObject->SetActive(false);
+  c->BochkaObject->SetShown(false);
   Frame();
   EXPECT_FALSE(Shown(c->ButtonSet));
   EXPECT_FALSE(Shown(c->ButtonCancel));
@@ -716,7 +716,7 @@ TEST_F(ControllItemsTest, WithoutASavedYardTheFirstEntryOpensTheBedPanel) {
 
 TEST_F(ControllItemsTest, GoingToSleepSavesHidesThePanelAndSpeedsTheClock) {
   Frame();
-  c->ParentSleep->SetActive(true);
+  c->ParentSleep->SetShown(true);
   c->GoSleep();
   EXPECT_TRUE(Log::Contains(
       "SaveAndLoadGame.OnSaveGame not called: the object \"SAVE_LOAD_GAME\" is not in the scene"));
@@ -733,7 +733,7 @@ TEST_F(ControllItemsTest, GoingToSleepSavesHidesThePanelAndSpeedsTheClock) {
 
 TEST_F(ControllItemsTest, StartMovesTheHandsOntoTheCameraAndShowsTheStartingItem) {
   c->InHands = "Grabli";
-  c->Nozhici->SetActive(true);
+  c->Nozhici->SetShown(true);
   const Vec3 local = c->Nozhici->localPosition();
   Frame();
   EXPECT_EQ(hands->parent(), camera);

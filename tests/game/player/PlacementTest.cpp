@@ -40,13 +40,13 @@ class PlacementTest : public ProgressionTest {
   SceneObject* Preview(const char* name) {
     SceneObject* o = engine.CreateObject(name, player);
     o->AddComponent<Shape>();
-    o->SetActive(false);
+    o->SetShown(false);
     return o;
   }
   SceneObject* Template(const char* name, const char* tag) {
     SceneObject* o = engine.CreateObject(name);
     o->SetTag(tag);
-    o->SetActive(false);
+    o->SetShown(false);
     return o;
   }
   static TriggerContact With(SceneObject* o) {
@@ -65,7 +65,7 @@ class PlacementTest : public ProgressionTest {
 
 TEST_F(PlacementTest, OnlySolidThingsBlockASolidPreviewAndItsColourFollows) {
   SceneObject* preview = items->BochkaObject.get();
-  preview->SetActive(true);
+  preview->SetShown(true);
   Frames(1);
   EXPECT_EQ(ColorOf(preview), kPreviewFree);
   for (const char* tag : {"GR", "ParentGrass", "Kosilka", "ParentMusor", "Musor", "grass"}) {
@@ -80,7 +80,7 @@ TEST_F(PlacementTest, OnlySolidThingsBlockASolidPreviewAndItsColourFollows) {
   EXPECT_TRUE(Log::Contains("Untagged"));
   items->OnSetPrefab();
   EXPECT_EQ(engine.CountWithTag("WaterBochka"), 0u);
-  EXPECT_TRUE(preview->activeSelf());
+  EXPECT_TRUE(preview->shownSelf());
   // Of two blockers, the first to leave frees the preview until the other's next report.
   barrel->OnTriggerExit(With(wall));
   EXPECT_FALSE(barrel->IsBlocked);
@@ -90,19 +90,19 @@ TEST_F(PlacementTest, OnlySolidThingsBlockASolidPreviewAndItsColourFollows) {
 TEST_F(PlacementTest, APlacedBarrelStandsWhereItsPreviewWasAndTheNextPreviewStartsGreen) {
   SceneObject* preview = items->BochkaObject.get();
   preview->SetLocalPosition(Vec3(0, 0, 3));
-  preview->SetActive(true);
+  preview->SetShown(true);
   items->OnSetPrefab();
   ASSERT_EQ(engine.CountWithTag("WaterBochka"), 1u);
   EXPECT_EQ(engine.FindWithTag("WaterBochka")->position(), preview->position());
-  EXPECT_FALSE(preview->activeSelf());
-  preview->SetActive(true);
+  EXPECT_FALSE(preview->shownSelf());
+  preview->SetShown(true);
   EXPECT_FALSE(barrel->IsBlocked);
   EXPECT_EQ(ColorOf(preview), kPreviewFree);
 }
 
 TEST_F(PlacementTest, AFlowerGoesOnTheCellReportedLastWhichThenTakesNoOther) {
   SceneObject* preview = items->FlowerObject2.get();
-  preview->SetActive(true);
+  preview->SetShown(true);
   Frames(1);
   EXPECT_TRUE(flower->IsBlocked);  // no cell seen yet
   EXPECT_EQ(ColorOf(preview), kPreviewBlocked);
@@ -120,7 +120,7 @@ TEST_F(PlacementTest, AFlowerGoesOnTheCellReportedLastWhichThenTakesNoOther) {
   EXPECT_FALSE(cells[1]->GetComponent<BoxCollider>()->enabled());
   EXPECT_TRUE(cells[0]->GetComponent<BoxCollider>()->enabled());
   // The next flower preview starts red and needs a free cell.
-  preview->SetActive(true);
+  preview->SetShown(true);
   EXPECT_TRUE(flower->IsBlocked);
   items->OnSetPrefab();
   EXPECT_EQ(engine.CountWithTag("Flower2"), 1u);
@@ -132,7 +132,7 @@ TEST_F(PlacementTest, AFlowerGoesOnTheCellReportedLastWhichThenTakesNoOther) {
 TEST_F(PlacementTest, TheFirstFlowerEndsTheTutorialAndLaterOnesOpenNothing) {
   SceneObject* preview = items->FlowerObject2.get();
   for (int i = 0; i < 2; ++i) {
-    preview->SetActive(true);
+    preview->SetShown(true);
     flower->OnTriggerStay(With(cells[i]));
     items->OnSetPrefab();
     EXPECT_EQ(store.GetInt("tut"), 1);
@@ -148,13 +148,13 @@ TEST_F(PlacementTest, TheFirstFlowerEndsTheTutorialAndLaterOnesOpenNothing) {
 
 TEST_F(PlacementTest, AFlowerWhoseCellWasRemovedIsNotPlanted) {
   SceneObject* preview = items->FlowerObject2.get();
-  preview->SetActive(true);
+  preview->SetShown(true);
   flower->OnTriggerStay(With(cells[0]));
   engine.Destroy(cells[0]);
   Frames(1);
   items->OnSetPrefab();
   EXPECT_EQ(engine.CountWithTag("Flower2"), 0u);
-  EXPECT_TRUE(preview->activeSelf());
+  EXPECT_TRUE(preview->shownSelf());
   EXPECT_TRUE(flower->IsBlocked);
 }
 
@@ -169,8 +169,8 @@ TEST(MaterialTest, ARunTimeColourRepaintsEveryShapeBelowIt) {
   EXPECT_EQ(root->children()[0]->GetComponent<Shape>()->color, (Color{0, 1, 0, 0.4f}));
   // A part added later takes the colour when the preview is shown again.
   engine.CreateObject("Late", root)->AddComponent<Shape>();
-  root->SetActive(false);
-  root->SetActive(true);
+  root->SetShown(false);
+  root->SetShown(true);
   EXPECT_EQ(root->children()[1]->GetComponent<Shape>()->color, (Color{0, 1, 0, 0.4f}));
 }
 

@@ -41,7 +41,7 @@ TEST_F(PlayerHandleTest, TheHandleSwitchesOnlyTheCameraLook) {
   Player::Instance().EnableCameraLook(false);
   EXPECT_FALSE(look->enabled());
   EXPECT_TRUE(fpc->enabled());
-  EXPECT_TRUE(o->activeSelf());
+  EXPECT_TRUE(o->shownSelf());
   EXPECT_TRUE(o->GetComponent<Player>()->enabled());
   Player::Instance().EnableCameraLook(true);
   EXPECT_TRUE(look->enabled());

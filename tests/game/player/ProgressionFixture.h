@@ -53,7 +53,7 @@ class ProgressionTest : public ::testing::Test {
 
     SceneObject* shopButton = engine.CreateObject("ShopButton");
     badge = engine.CreateObject("Badge", shopButton);
-    badge->SetActive(false);
+    badge->SetShown(false);
     shopInfo = shopButton->AddComponent<ShopInfo>();
     shopInfo->ImagePush = badge;
     shopInfo->TextNum = engine.CreateObject("BadgeNum", badge)->AddComponent<Text>();
@@ -64,12 +64,12 @@ class ProgressionTest : public ::testing::Test {
     mowerCollider = mower->AddComponent<BoxCollider>();
 
     panel = engine.CreateObject("Panel");
-    panel->SetActive(false);
+    panel->SetShown(false);
     training = player->AddComponent<Training>();
     training->ParentTraining = panel;
     for (int i = 0; i < keys::kTutorPages; ++i) {
       SceneObject* page = engine.CreateObject("Page" + std::to_string(i), panel);
-      page->SetActive(false);
+      page->SetShown(false);
       training->Tutors.push_back(page);
     }
 
@@ -104,7 +104,7 @@ class ProgressionTest : public ::testing::Test {
   void Frames(int n, float dt = 1.0f / 60) {
     for (int i = 0; i < n; ++i) engine.RunFrame(dt);
   }
-  bool PageShown(int n) { return training->Tutors[static_cast<size_t>(n)]->activeSelf(); }
+  bool PageShown(int n) { return training->Tutors[static_cast<size_t>(n)]->shownSelf(); }
 
   SettingsStore store;
   Engine engine;

@@ -202,22 +202,22 @@ TEST_F(SleepPlayerTest, ShopBadgeAndPromptsFollowTheLevelSeen) {
     int prompt;  // -1: none
   };
   for (Case c : {Case{2, "2", 10}, Case{3, "1", -1}, Case{4, "2", -1}, Case{5, "6", 11}}) {
-    badge->SetActive(false);
+    badge->SetShown(false);
     shopInfo->TextNum->text = "x";
     sp->SetNumLevel(c.num);
     EXPECT_EQ(shopInfo->TextNum->text, c.text) << "level " << c.num;
-    EXPECT_TRUE(badge->activeSelf()) << "level " << c.num;
+    EXPECT_TRUE(badge->shownSelf()) << "level " << c.num;
     if (c.prompt >= 0) {
       EXPECT_TRUE(PageShown(c.prompt)) << "level " << c.num;
     }
   }
   EXPECT_FALSE(PageShown(12));
   for (int other : {1, 6, 7}) {
-    badge->SetActive(false);
+    badge->SetShown(false);
     shopInfo->TextNum->text = "x";
     sp->SetNumLevel(other);
     EXPECT_EQ(shopInfo->TextNum->text, "x") << "level " << other;
-    EXPECT_FALSE(badge->activeSelf()) << "level " << other;
+    EXPECT_FALSE(badge->shownSelf()) << "level " << other;
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(SleepPlayerTest, APromptWithNoTutorialOnThePlayerIsLoggedAndTheBadgeStill
   engine.Destroy(training);
   sp->SetNumLevel(5);
   EXPECT_EQ(shopInfo->TextNum->text, "6");
-  EXPECT_TRUE(badge->activeSelf());
+  EXPECT_TRUE(badge->shownSelf());
   EXPECT_TRUE(
       Log::Contains("tutorial prompt 11 not shown: no Training on an object named \"Player\""));
 }

@@ -12,20 +12,20 @@ using TrainingTest = ProgressionTest;
 TEST_F(TrainingTest, FirstStartOpensTheWelcomePageOnceInTheInstallation) {
   Frames(1);
   EXPECT_TRUE(PageShown(0));
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel->shownSelf());
   EXPECT_EQ(store.GetInt(keys::Bl(0).name), 1);
 
   Restart();  // same store
   Frames(1);
   EXPECT_FALSE(PageShown(0));
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
 }
 
 TEST_F(TrainingTest, NothingOpensAtStartOnceTheTutorialIsOver) {
   store.SetInt(keys::Tut.name, 1);
   Frames(1);
   EXPECT_FALSE(PageShown(0));
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
   EXPECT_FALSE(store.HasKey(keys::Bl(0).name));
 }
 
@@ -36,14 +36,14 @@ TEST_F(TrainingTest, PagesOpenedTogetherShareThePanelAndOneCloseHidesThem) {
   training->OpenTutor(5);
   EXPECT_TRUE(PageShown(3));
   EXPECT_TRUE(PageShown(5));
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel->shownSelf());
   training->CloseTutor();
   EXPECT_FALSE(PageShown(3));
   EXPECT_FALSE(PageShown(5));
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
   training->OpenTutor(3);  // each page once
   EXPECT_FALSE(PageShown(3));
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
 }
 
 TEST_F(TrainingTest, ClosingOnTheBagPageOpensTheNextOneAtOnce) {
@@ -53,10 +53,10 @@ TEST_F(TrainingTest, ClosingOnTheBagPageOpensTheNextOneAtOnce) {
   EXPECT_TRUE(PageShown(9));
   EXPECT_FALSE(PageShown(8));
   EXPECT_FALSE(PageShown(0));
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel->shownSelf());
   training->CloseTutor();
   for (int i = 0; i < keys::kTutorPages; ++i) EXPECT_FALSE(PageShown(i)) << "page " << i;
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
 }
 
 TEST_F(TrainingTest, ThePageAfterTheBagPageOpensEvenAfterTheTutorial) {
@@ -74,7 +74,7 @@ TEST_F(TrainingTest, APageNumberOutsideThePagesIsLoggedAndIgnored) {
   training->OpenTutor(-1);
   EXPECT_TRUE(Log::Contains("Training: no tutorial page 14 (pages 0..13)"));
   EXPECT_TRUE(Log::Contains("Training: no tutorial page -1"));
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
   EXPECT_FALSE(store.HasKey("bl14"));
 }
 

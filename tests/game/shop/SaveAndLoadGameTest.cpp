@@ -28,7 +28,7 @@ class SaveAndLoadGameTest : public ::testing::Test {
   SceneObject* Template(const char* name, const char* tag) {
     SceneObject* o = engine.CreateObject(name);
     o->SetTag(tag);
-    o->SetActive(false);
+    o->SetShown(false);
     return o;
   }
   void Build() {
@@ -56,7 +56,7 @@ class SaveAndLoadGameTest : public ::testing::Test {
   }
   SceneObject* Place(SceneObject* tmpl, const Vec3& at, const Vec3& euler = Vec3(0)) {
     SceneObject* o = engine.Instantiate(*tmpl, at, QuatFromEuler(euler));
-    o->SetActive(true);
+    o->SetShown(true);
     return o;
   }
   std::vector<SceneObject*> Found(const char* tag) { return engine.FindAllWithTag(tag); }
@@ -93,7 +93,7 @@ TEST_F(SaveAndLoadGameTest, TheNextStartRebuildsExactlyTheSavedYard) {
         ->tm = tms[i];
   Place(saver->PrefabEarth.get(), Vec3(0, 0.05f, 9));
   Place(saver->PrefabEarth.get(), Vec3(1, 0.05f, 9));
-  saver->Girds[1]->SetActive(false);
+  saver->Girds[1]->SetShown(false);
   player->SetLocalPosition(Vec3(3.5f, 0.1f, 15));
   saver->OnSaveGame();
   EXPECT_EQ(store.GetInt("CountSwing"), 2);  // the yard's own swing is saved too
@@ -102,8 +102,8 @@ TEST_F(SaveAndLoadGameTest, TheNextStartRebuildsExactlyTheSavedYard) {
 
   Restart();
   engine.RunFrame(1.0f / 60);  // the yard's own swing is removed at the frame's end
-  EXPECT_TRUE(saver->Girds[0]->activeSelf());
-  EXPECT_FALSE(saver->Girds[1]->activeSelf());
+  EXPECT_TRUE(saver->Girds[0]->shownSelf());
+  EXPECT_FALSE(saver->Girds[1]->shownSelf());
   EXPECT_EQ(player->localPosition(), Vec3(3.5f, 0.1f, 15));
   auto swings = Found("Swing");
   ASSERT_EQ(swings.size(), 2u);
@@ -142,8 +142,8 @@ TEST_F(SaveAndLoadGameTest, WithoutARecordTheYardsOwnSwingStaysAndBoughtToolsCom
   Restart();
   engine.RunFrame(1.0f / 60);
   EXPECT_NE(engine.Find("YardSwing"), nullptr);
-  EXPECT_TRUE(saver->LopataTable->activeSelf());
-  EXPECT_TRUE(saver->LopataBox->activeSelf());
+  EXPECT_TRUE(saver->LopataTable->shownSelf());
+  EXPECT_TRUE(saver->LopataBox->shownSelf());
   EXPECT_EQ(player->localPosition(), Vec3(0));
 }
 

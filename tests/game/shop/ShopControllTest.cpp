@@ -20,7 +20,7 @@ class ShopControllTest : public ProgressionTest {
     shop->sleepPlayer = sp;
     auto hidden = [&](const char* name) {
       SceneObject* o = engine.CreateObject(name);
-      o->SetActive(false);
+      o->SetShown(false);
       return o;
     };
     shop->BatutSpawn1 = hidden("Bat1Preview");
@@ -42,7 +42,7 @@ class ShopControllTest : public ProgressionTest {
   }
   void Buy(const std::string& name) {
     shop->OnStartBuyItem(name);
-    if (shop->ConfirmBuy->activeSelf()) shop->BuyConfirm();
+    if (shop->ConfirmBuy->shownSelf()) shop->BuyConfirm();
   }
   ControllItems* items = nullptr;
   ShopControll* shop = nullptr;
@@ -51,17 +51,17 @@ class ShopControllTest : public ProgressionTest {
 TEST_F(ShopControllTest, ThePriceToTheCoinBuysAndOneShortIsNotOffered) {
   sp->Money = 79;
   shop->OnStartBuyItem("Bat1");
-  EXPECT_FALSE(shop->ConfirmBuy->activeSelf());
+  EXPECT_FALSE(shop->ConfirmBuy->shownSelf());
   EXPECT_TRUE(Log::Contains("拥有的钱比需要的少"));
   sp->Money = 80;
   shop->OnStartBuyItem("Bat1");
-  ASSERT_TRUE(shop->ConfirmBuy->activeSelf());
+  ASSERT_TRUE(shop->ConfirmBuy->shownSelf());
   shop->BuyConfirm();
   EXPECT_EQ(sp->Money, 0);
   EXPECT_EQ(store.GetInt("Money"), 0);
-  EXPECT_TRUE(shop->BatutSpawn1->activeSelf());
-  EXPECT_FALSE(shop->Shop->activeSelf());
-  EXPECT_FALSE(shop->ButShop->activeSelf());
+  EXPECT_TRUE(shop->BatutSpawn1->shownSelf());
+  EXPECT_FALSE(shop->Shop->shownSelf());
+  EXPECT_FALSE(shop->ButShop->shownSelf());
   EXPECT_EQ(shop->nameBuy(), "");
   EXPECT_EQ(shop->LastCost, 80);
   EXPECT_EQ(shop->LastObject.get(), shop->BatutSpawn1.get());
@@ -77,9 +77,9 @@ TEST_F(ShopControllTest, APurchaseIsPaidAndRefundedOnlyOnce) {
   shop->OnCancelBuy();  // key and button in one frame, or a double click
   EXPECT_EQ(sp->Money, 200);
   EXPECT_EQ(store.GetInt("Money"), 200);
-  EXPECT_FALSE(shop->SwingSpawn->activeSelf());
+  EXPECT_FALSE(shop->SwingSpawn->shownSelf());
   Frames(1);
-  EXPECT_TRUE(shop->ButShop->activeSelf());
+  EXPECT_TRUE(shop->ButShop->shownSelf());
 }
 
 TEST_F(ShopControllTest, CancelPaysNothingBeforeAnyPurchaseOrOnceTheObjectIsPlaced) {
@@ -87,7 +87,7 @@ TEST_F(ShopControllTest, CancelPaysNothingBeforeAnyPurchaseOrOnceTheObjectIsPlac
   shop->OnCancelBuy();
   EXPECT_EQ(sp->Money, 100);
   Buy("Bat1");
-  shop->BatutSpawn1->SetActive(false);  // placed
+  shop->BatutSpawn1->SetShown(false);  // placed
   shop->OnCancelBuy();
   EXPECT_EQ(sp->Money, 20);
 }
@@ -97,23 +97,23 @@ TEST_F(ShopControllTest, AToolStaysBoughtAndTheShopStaysOpen) {
   Buy("Lei");
   EXPECT_EQ(sp->Money, 30);
   EXPECT_EQ(store.GetInt("Lei"), 1);
-  EXPECT_TRUE(items->LeikaTable->activeSelf());
-  EXPECT_TRUE(shop->LeikaBox->activeSelf());
-  EXPECT_TRUE(shop->Shop->activeSelf());
-  EXPECT_FALSE(shop->ConfirmBuy->activeSelf());
+  EXPECT_TRUE(items->LeikaTable->shownSelf());
+  EXPECT_TRUE(shop->LeikaBox->shownSelf());
+  EXPECT_TRUE(shop->Shop->shownSelf());
+  EXPECT_FALSE(shop->ConfirmBuy->shownSelf());
   EXPECT_EQ(shop->nameBuy(), "Lei");
   EXPECT_EQ(shop->LastCost, 0);
   // The barrel's preview is the held-item controller's.
   sp->Money = 90;
   Buy("Boch");
-  EXPECT_TRUE(items->BochkaObject->activeSelf());
+  EXPECT_TRUE(items->BochkaObject->shownSelf());
 }
 
 TEST_F(ShopControllTest, UnknownNamesAreIgnored) {
   sp->Money = 1000;
-  shop->ConfirmBuy->SetActive(true);
+  shop->ConfirmBuy->SetShown(true);
   shop->OnStartBuyItem("Rocket");
-  EXPECT_TRUE(shop->ConfirmBuy->activeSelf());
+  EXPECT_TRUE(shop->ConfirmBuy->shownSelf());
   shop->BuyConfirm();
   EXPECT_EQ(sp->Money, 1000);
 }
@@ -124,28 +124,28 @@ TEST_F(ShopControllTest, TheShopButtonWaitsWhileAPreviewIsUpOrALoadIsCarried) {
     std::function<void(bool)> set;
   };
   const Case cases[] = {
-      {"barrel preview", [&](bool on) { shop->Bochka->SetActive(on); }},
-      {"rake in hand", [&](bool on) { shop->Grabli->SetActive(on); }},
+      {"barrel preview", [&](bool on) { shop->Bochka->SetShown(on); }},
+      {"rake in hand", [&](bool on) { shop->Grabli->SetShown(on); }},
       {"mower held", [&](bool on) { mowerCollider->SetEnabled(!on); }},
   };
   for (const Case& c : cases) {
     c.set(true);
     Frames(1);
-    EXPECT_FALSE(shop->ButShop->activeSelf()) << c.what;
+    EXPECT_FALSE(shop->ButShop->shownSelf()) << c.what;
     c.set(false);
     Frames(1);
-    EXPECT_TRUE(shop->ButShop->activeSelf()) << c.what;
+    EXPECT_TRUE(shop->ButShop->shownSelf()) << c.what;
   }
 }
 
 TEST_F(ShopControllTest, LocksOnlyEverOpen) {
   sp->Level = 2;
   Frames(1);
-  EXPECT_FALSE(shop->BlockSwing->activeSelf());
-  shop->BlockSwing->SetActive(true);
+  EXPECT_FALSE(shop->BlockSwing->shownSelf());
+  shop->BlockSwing->SetShown(true);
   sp->Level = 0;
   Frames(1);
-  EXPECT_TRUE(shop->BlockSwing->activeSelf());
+  EXPECT_TRUE(shop->BlockSwing->shownSelf());
 }
 
 TEST_F(ShopControllTest, AdRewardsPayAndAreStored) {

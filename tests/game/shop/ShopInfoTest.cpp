@@ -14,9 +14,9 @@ class ShopInfoTest : public ProgressionTest {
     icon = engine.CreateObject("Icon")->AddComponent<Image>();
     icon->color = Color{0.5f, 0.5f, 0.5f, 1};
     shopPanel = engine.CreateObject("ShopParent");
-    shopPanel->SetActive(false);
+    shopPanel->SetShown(false);
     notice = engine.CreateObject("TextLvl2");
-    notice->SetActive(false);
+    notice->SetShown(false);
     shopInfo->image = icon;
     shopInfo->ShopParent = shopPanel;
     shopInfo->TextLvl2 = notice;
@@ -30,21 +30,21 @@ TEST_F(ShopInfoTest, BelowLevelTwoTheIconKeepsItsColourAndOnlyTheNoticeOpens) {
   Frames(2);
   EXPECT_EQ(icon->color, (Color{0.5f, 0.5f, 0.5f, 1}));
   shopInfo->OnOpenMagaz();
-  EXPECT_TRUE(notice->activeSelf());
-  EXPECT_FALSE(shopPanel->activeSelf());
+  EXPECT_TRUE(notice->shownSelf());
+  EXPECT_FALSE(shopPanel->shownSelf());
 }
 
 TEST_F(ShopInfoTest, FromLevelTwoTheIconIsWhiteAndTheShopOpensHidingTheBadge) {
   Frames(1);
   sp->Score = 20;
   Frames(2);
-  EXPECT_TRUE(badge->activeSelf());
+  EXPECT_TRUE(badge->shownSelf());
   EXPECT_EQ(icon->color, (Color{1, 1, 1, 1}));
-  notice->SetActive(true);
+  notice->SetShown(true);
   shopInfo->OnOpenMagaz();
-  EXPECT_TRUE(shopPanel->activeSelf());
-  EXPECT_FALSE(notice->activeSelf());
-  EXPECT_FALSE(badge->activeSelf());
+  EXPECT_TRUE(shopPanel->shownSelf());
+  EXPECT_FALSE(notice->shownSelf());
+  EXPECT_FALSE(badge->shownSelf());
 }
 
 }  // namespace

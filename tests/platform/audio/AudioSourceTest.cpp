@@ -154,13 +154,13 @@ TEST_F(AudioSourceTest, HidingTheObjectStopsItsSourceAndShowingReplaysOnAwake) {
   AudioSource* s = MakeSource("mower", /*playOnAwake=*/true);
   EXPECT_TRUE(s->isPlaying());
   Frames(5);
-  s->object().SetActive(false);
+  s->object().SetShown(false);
   EXPECT_FALSE(s->isPlaying());
   EXPECT_EQ(mixer_->playingCount(), 0);
   s->Play();
   EXPECT_FALSE(s->isPlaying());
   EXPECT_TRUE(Log::Contains("the source is hidden or switched off"));
-  s->object().SetActive(true);
+  s->object().SetShown(true);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_FLOAT_EQ(s->playTime(), 0);
   s->SetEnabled(false);

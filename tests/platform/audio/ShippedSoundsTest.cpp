@@ -70,10 +70,10 @@ TEST(ShippedSounds, AButtonClickPlaysTheClickSoundAsItsPanelCloses) {
   SceneObject* close = engine.CreateObject("Close", panel);
   auto* button = close->AddComponent<Button>();
   button->onClick.push_back({sounds, "AudioSource", "Play", Json()});
-  button->AddListener([panel] { panel->SetActive(false); });
+  button->AddListener([panel] { panel->SetShown(false); });
 
   button->Click();
-  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_FALSE(panel->shownSelf());
   ASSERT_TRUE(click->isPlaying());
   engine.RunFrame(0.05f);
   std::vector<float> out(2400);

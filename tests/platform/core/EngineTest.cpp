@@ -129,22 +129,22 @@ TEST_F(EngineTest, HiddenObjectsAndTheirChildrenRunNoHooks) {
   Add(child, "c");
   engine.RunFrame(0.02f);
   Take();
-  parent->SetActive(false);
+  parent->SetShown(false);
   EXPECT_EQ(Take(), (std::vector<std::string>{"c.hidden"}));
-  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_FALSE(child->shownInHierarchy());
   engine.RunFrame(0.02f);
   EXPECT_TRUE(Take().empty());
-  parent->SetActive(true);
+  parent->SetShown(true);
   EXPECT_EQ(Take(), (std::vector<std::string>{"c.shown"}));
 }
 
 TEST_F(EngineTest, ComponentOnHiddenObjectIsCreatedOnlyWhenFirstShown) {
   SceneObject* o = engine.CreateObject("O");
-  o->SetActive(false);
+  o->SetShown(false);
   Add(o, "x");
   engine.RunFrame(0.02f);
   EXPECT_TRUE(Take().empty());
-  o->SetActive(true);
+  o->SetShown(true);
   engine.RunFrame(0.02f);
   EXPECT_EQ(Take(), (std::vector<std::string>{"x.created", "x.shown", "x.start", "x.fixed",
                                               "x.update", "x.late"}));
@@ -203,21 +203,21 @@ TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
     items.back()->SetTag("Musor");
   }
   EXPECT_EQ(engine.CountWithTag("Musor"), 5u);
-  items[0]->SetActive(false);
+  items[0]->SetShown(false);
   EXPECT_EQ(engine.CountWithTag("Musor"), 4u);
   items[1]->SetTag("GR");
   EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
   EXPECT_EQ(engine.CountWithTag("GR"), 1u);
   engine.Destroy(items[2]);
   EXPECT_EQ(engine.CountWithTag("Musor"), 2u);
-  items[0]->SetActive(true);
+  items[0]->SetShown(true);
   EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
   // A hidden object keeps its tag but is not found; retagging it while hidden
   // must not put it in the index.
-  items[3]->SetActive(false);
+  items[3]->SetShown(false);
   items[3]->SetTag("GR");
   EXPECT_EQ(engine.CountWithTag("GR"), 1u);
-  items[3]->SetActive(true);
+  items[3]->SetShown(true);
   EXPECT_EQ(engine.CountWithTag("GR"), 2u);
   for (auto* o : engine.FindAllWithTag("Musor")) EXPECT_EQ(o->tag(), "Musor");
   EXPECT_EQ(engine.Find("Item2"), nullptr);
@@ -227,7 +227,7 @@ TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
   SceneObject* kid = engine.CreateObject("Litter", parent);
   kid->SetTag("Musor");
   EXPECT_EQ(engine.CountWithTag("Musor"), 3u);
-  parent->SetActive(false);
+  parent->SetShown(false);
   EXPECT_EQ(engine.CountWithTag("Musor"), 2u);
 }
 
@@ -326,8 +326,8 @@ TEST_F(EngineTest, RemovalHooksCannotReviveMoveOrGrowTheTreeBeingRemoved) {
   auto* h = engine.CreateObject("Watcher", root)->AddComponent<Hook>();
   // Hooks that show an already hidden part of the tree, grow it, or move part of it out.
   h->onHidden = [litter](Hook& self) {
-    litter->SetActive(false);
-    litter->SetActive(true);
+    litter->SetShown(false);
+    litter->SetShown(true);
     self.engine().CreateObject("Late", &self.object())->SetTag("Musor");
     self.object().AddComponent<Hook>();
   };

@@ -105,7 +105,7 @@ TEST_F(HostBridgeTest, BadMessagesWriteOneLineEachAndChangeNothing) {
 }
 
 TEST_F(HostBridgeTest, AHiddenReceiverGetsNothing) {
-  receiver->object().SetActive(false);
+  receiver->object().SetShown(false);
   host.messages().Post({"AdEmpty", "Take", "x"});
   engine.RunFrame(0.02f);
   EXPECT_TRUE(receiver->got.empty());

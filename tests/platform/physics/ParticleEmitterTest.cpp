@@ -51,7 +51,7 @@ TEST_F(ParticleEmitterTest, EmitsByRateUpToItsCapAndParticlesLiveOutTheirTime) {
   e->Play();
   Frames(5);
   EXPECT_FALSE(e->particles().empty());
-  e->object().SetActive(false);
+  e->object().SetShown(false);
   EXPECT_TRUE(e->particles().empty());
 }
 

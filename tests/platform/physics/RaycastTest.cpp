@@ -78,10 +78,10 @@ TEST_F(RaycastTest, HiddenObjectsAndSwitchedOffCollidersTakeNoPart) {
   BoxCollider* front = Box("Front", {0, 0, 3}, {2, 2, 0.2f});
   BoxCollider* back = Box("Back", {0, 0, 6}, {2, 2, 0.2f});
   RaycastHit hit;
-  front->object().SetActive(false);
+  front->object().SetShown(false);
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_EQ(hit.collider, back);
-  front->object().SetActive(true);
+  front->object().SetShown(true);
   back->SetEnabled(false);
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_EQ(hit.collider, front);
@@ -91,10 +91,10 @@ TEST_F(RaycastTest, HiddenObjectsAndSwitchedOffCollidersTakeNoPart) {
   SceneObject* parent = engine.CreateObject("Parent");
   front->SetEnabled(true);
   front->object().SetParent(parent);
-  parent->SetActive(false);
+  parent->SetShown(false);
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   engine.Destroy(&front->object());
-  parent->SetActive(true);
+  parent->SetShown(true);
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
 }
 

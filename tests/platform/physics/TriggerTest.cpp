@@ -141,7 +141,7 @@ TEST_F(TriggerTest, EveryShapeOverlapsUpToTouchingAndNotBeyond) {
        },
        0.4f},
   };
-  visitor->object().SetActive(false);
+  visitor->object().SetShown(false);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SceneObject* o = engine.CreateObject(c.name);
@@ -172,10 +172,10 @@ TEST_F(TriggerTest, ReportsFollowCreationOrderNotNamesOrPositions) {
                        "Second enter A", "A enter Second", "Second stay A", "A stay Second"};
   EXPECT_EQ(Steps(1), once);
   // The same order again after everything moved about (and back).
-  for (auto* o : {&volume->object(), &second->object(), &a->object()}) o->SetActive(false);
-  for (auto* o : {&a->object(), &second->object(), &volume->object()}) o->SetActive(true);
-  visitor->object().SetActive(false);
-  visitor->object().SetActive(true);
+  for (auto* o : {&volume->object(), &second->object(), &a->object()}) o->SetShown(false);
+  for (auto* o : {&a->object(), &second->object(), &volume->object()}) o->SetShown(true);
+  visitor->object().SetShown(false);
+  visitor->object().SetShown(true);
   EXPECT_EQ(Steps(1), once);
 }
 
@@ -206,8 +206,8 @@ TEST_F(TriggerTest, LeavingWhileInsideReportsOneExitAndComingBackEntersAgain) {
   auto vol = [this] { return &volume->object(); };
   const Case cases[] = {
       {"hide the ball",
-       [&] { ball()->SetActive(false); },
-       [&] { ball()->SetActive(true); },
+       [&] { ball()->SetShown(false); },
+       [&] { ball()->SetShown(true); },
        {"Volume exit Ball"}},
       {"switch off the ball's collider",
        [this] { visitor->SetEnabled(false); },
@@ -217,13 +217,13 @@ TEST_F(TriggerTest, LeavingWhileInsideReportsOneExitAndComingBackEntersAgain) {
        [&] {
          SceneObject* p = engine.CreateObject("Parent");
          ball()->SetParent(p);
-         p->SetActive(false);
+         p->SetShown(false);
        },
-       [&] { ball()->parent()->SetActive(true); },
+       [&] { ball()->parent()->SetShown(true); },
        {"Volume exit Ball"}},
       {"hide the volume",
-       [&] { vol()->SetActive(false); },
-       [&] { vol()->SetActive(true); },
+       [&] { vol()->SetShown(false); },
+       [&] { vol()->SetShown(true); },
        {"Ball exit Volume"}},
       {"switch off the volume",
        [this] { volume->SetEnabled(false); },

@@ -242,10 +242,10 @@ TEST_F(SceneFileTest, TemplatesIncludeRelativeReferencesAndHiddenCopies) {
   // The template kept for copying is hidden and not counted by tag.
   auto* keeper = engine.Find("Keeper")->GetComponent<Gauge>();
   ASSERT_TRUE(keeper->needle);
-  EXPECT_FALSE(keeper->needle->activeInHierarchy());
+  EXPECT_FALSE(keeper->needle->shownInHierarchy());
   EXPECT_EQ(engine.CountWithTag("Meshok"), 1u);
   SceneObject* copy = engine.Instantiate(*keeper->needle);
-  EXPECT_TRUE(copy->activeInHierarchy());
+  EXPECT_TRUE(copy->shownInHierarchy());
   EXPECT_EQ(engine.CountWithTag("Meshok"), 2u);
   EXPECT_EQ(copy->GetComponent<Gauge>()->needle.get(), copy->FindChild("Knot"));
 }
