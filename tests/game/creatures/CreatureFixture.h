@@ -11,25 +11,17 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace yw::test {
 
-class CreatureTest : public ::testing::Test {
+class CreatureTest : public PhysicsTest {
  protected:
   CreatureTest() {
-    Log::SetEcho(false);
     Log::ClearHistory();
     RegisterCreaturesTypes(engine.registry());
   }
-  ~CreatureTest() override { Log::SetEcho(true); }
 
-  BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size) {
-    SceneObject* o = engine.CreateObject(name);
-    o->SetPosition(pos);
-    auto* c = o->AddComponent<BoxCollider>();
-    c->size = size;
-    return c;
-  }
   // A 30 x 30 floor with its top at y = 0, and its navigation mesh.
   void Floor() {
     Box("Floor", Vec3(0, -0.5f, 0), Vec3(30, 1, 30));
@@ -56,8 +48,6 @@ class CreatureTest : public ::testing::Test {
     return n;
   }
 
-  Engine engine;
-  PhysicsWorld physics{engine};
   NavigationWorld nav{engine};
 };
 

@@ -11,22 +11,13 @@
 #include "platform/nav/NavigationWorld.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace yw {
 namespace {
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public test::PhysicsTest {
  protected:
-  NavigationTest() { Log::SetEcho(false); }
-  ~NavigationTest() override { Log::SetEcho(true); }
-
-  BoxCollider* Box(const std::string& name, const Vec3& pos, const Vec3& size) {
-    SceneObject* o = engine.CreateObject(name);
-    o->SetPosition(pos);
-    auto* c = o->AddComponent<BoxCollider>();
-    c->size = size;
-    return c;
-  }
   // A 20 x 20 floor (top at y = 0) with a wall across the middle from x = -6 to 6.
   void Yard() {
     Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
@@ -56,8 +47,6 @@ class NavigationTest : public ::testing::Test {
     return t;
   }
 
-  Engine engine;
-  PhysicsWorld physics{engine};
   NavigationWorld nav{engine};
 };
 
