@@ -2,7 +2,11 @@
 #include "app/window/core/UiLayout.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "app/session/GameSession.h"
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -219,6 +223,98 @@ TEST_F(UiTreeTest, SmallPanelsWithAButtonWantThePointerAndTheTopOneButtonAnswers
   page->object().SetShown(false);
   gotIt->object().SetShown(false);
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
+}
+
+// The yard's real interface, as the window lays it out.
+class YardUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    dir = std::filesystem::temp_directory_path() /
+          ("yw_yard_ui_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    SessionOptions o;
+    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+    o.scene = "GameScene";
+    o.storePath = (dir / "store.db").string();
+    o.newStore = true;
+    o.lockstep = true;
+    session = std::make_unique<GameSession>(o);
+    std::string err;
+    ASSERT_TRUE(session->Start(err)) << err;
+  }
+  void TearDown() override {
+    if (session) session->Shutdown();
+    session.reset();
+    std::filesystem::remove_all(dir);
+    Log::SetEcho(true);
+  }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) session->Frame(1.0f / 60);
+  }
+  std::vector<UiItem> Items() {
+    std::vector<UiItem> items;
+    CollectUi(session->engine(), UiScaler{}, items);
+    return items;
+  }
+  SceneObject* Find(const std::string& path) { return session->engine().FindByPath(path); }
+  // The button a click at the centre of `path`'s rectangle presses.
+  Button* ClickAt(const std::string& path) {
+    SceneObject* o = Find(path);
+    if (!o || !o->GetComponent<Widget>()) {
+      ADD_FAILURE() << "no widget at " << path;
+      return nullptr;
+    }
+    const UiRect r = UiScaler{}.Place(*o->GetComponent<Widget>());
+    return ButtonAt(Items(), (r.min + r.max) * 0.5f);
+  }
+  Button* ButtonOf(const std::string& path) {
+    SceneObject* o = Find(path);
+    return o ? o->GetComponent<Button>() : nullptr;
+  }
+  std::filesystem::path dir;
+  std::unique_ptr<GameSession> session;
+};
+
+// The reward chest opens as the yard starts; the pause panel (and the facade's
+// reward dialog, which waits for the player with the game running) must not
+// cover the pause card or take its clicks.
+TEST_F(YardUiTest, ThePauseCardDrawsAboveTheOpenChestAndTheRewardDialogAndTakesTheClicks) {
+  Run(1);
+  ASSERT_TRUE(Find("AdModule/ChestPanel_H")->shownInHierarchy());
+  EXPECT_EQ(ClickAt("AdModule/ChestPanel_H/OpenButton"),
+            ButtonOf("AdModule/ChestPanel_H/OpenButton"));
+  Find("AdEmpty/CustomCanvas/Panel/RewardDialog")->SetShown(true);
+
+  EXPECT_EQ(session->engine().registry().Call(Find("GameFlow"), "Pause", "OnPauseGame", Json(0)),
+            "");
+  ASSERT_TRUE(Find("GameFlow/PausePanel")->shownInHierarchy());
+  const auto items = Items();
+  size_t card = items.size();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (&items[i].widget->object() == Find("GameFlow/PausePanel/Card")) card = i;
+  ASSERT_LT(card, items.size());
+  std::vector<std::string> over;
+  for (size_t i = card + 1; i < items.size(); ++i)
+    if (items[i].widget->object().Path().rfind("GameFlow/PausePanel/", 0) != 0)
+      over.push_back(items[i].widget->object().Path());
+  EXPECT_EQ(over, std::vector<std::string>{}) << "drawn over the pause card";
+  for (const char* b : {"GameFlow/PausePanel/Resume", "GameFlow/PausePanel/Menu",
+                        "GameFlow/PausePanel/Settings/Music/Off"})
+    EXPECT_EQ(ClickAt(b), ButtonOf(b)) << b;
+  for (const char* b :
+       {"AdModule/ChestPanel_H/OpenButton", "AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes"})
+    EXPECT_EQ(ClickAt(b), nullptr) << b << " takes a click through the pause panel";
+
+  ButtonOf("GameFlow/PausePanel/Resume")->Click();
+  session->Frame(1.0f / 60);
+  EXPECT_FALSE(Find("GameFlow/PausePanel")->shownInHierarchy());
+  const char* yes = "AdEmpty/CustomCanvas/Panel/RewardDialog/Button_Yes";
+  EXPECT_EQ(ClickAt(yes), ButtonOf(yes));
+  Find("AdEmpty/CustomCanvas/Panel/RewardDialog")->SetShown(false);
+  EXPECT_EQ(ClickAt("AdModule/ChestPanel_H/OpenButton"),
+            ButtonOf("AdModule/ChestPanel_H/OpenButton"));
 }
 
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
