@@ -2,6 +2,7 @@
 
 #include "game/flow/CameraRotation.h"
 #include "game/flow/DelaySceneLoader.h"
+#include "game/flow/DemoView.h"
 #include "game/flow/GameOver.h"
 #include "game/flow/HideLoadingImage.h"
 #include "game/flow/LoadGameScene.h"
@@ -34,6 +35,7 @@ void RegisterFlowTypes(TypeRegistry& r) {
   QuitGame::Register(r);
   CameraRotation::Register(r);
   controlCameraSpeed::Register(r);
+  DemoView::Register(r);
 }
 
 }  // namespace yw
