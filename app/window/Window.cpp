@@ -202,6 +202,7 @@ class WindowGame {
       const bool button = e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
       // The host's full-screen video covers the game: no click reaches it.
       if (button && session_->host().videoSecondsLeft() >= 0) continue;
+      if (!captured_ && Scroll(e)) continue;
       bool gameMouse = captured_;
       if (!captured_ && button) gameMouse = !PointerClick(e);
       const bool orbit = SDL_GetMouseState(nullptr, nullptr) &
@@ -252,6 +253,61 @@ class WindowGame {
     const bool took = b != nullptr || pressed_.get() != nullptr;
     pressed_.reset();
     return took;
+  }
+
+  // With the pointer free, the wheel over a scrolled text or its bar scrolls
+  // it, and a left press on either drags it until the release: the bar's
+  // handle follows the pointer (a press on the track brings the handle
+  // there), the text's lines follow it as under a finger. Returns true when
+  // the event went to a scroll (the game does not hear it).
+  bool Scroll(const SDL_Event& e) {
+    constexpr float kWheelPixels = 60;  // reference pixels a notch moves the lines
+    if (session_->host().videoSecondsLeft() >= 0) return false;
+    const UiScaler scaler = window_.scaler();
+    if (e.type == SDL_MOUSEWHEEL) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      CollectUi(engine(), scaler, items_);
+      const ScrollHit hit = ScrollAt(items_, Vec2(static_cast<float>(x), static_cast<float>(y)));
+      if (!hit.bar) return false;
+      const float notches =
+          static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      // Up (away from the player) brings the first lines back.
+      hit.bar->value =
+          ScrollbarAfterMove(*hit.bar, -notches * kWheelPixels * scaler.scale(), hit.rect.size().y);
+      return true;
+    }
+    const bool left = e.type != SDL_MOUSEMOTION && e.button.button == SDL_BUTTON_LEFT;
+    if (e.type == SDL_MOUSEBUTTONDOWN && left) {
+      const Vec2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      CollectUi(engine(), scaler, items_);
+      if (ButtonAt(items_, at)) return false;
+      const ScrollHit hit = ScrollAt(items_, at);
+      if (!hit.bar) return false;
+      drag_ = Handle<Scrollbar>(hit.bar);
+      dragText_ = hit.onText;
+      dragView_ = hit.rect.size().y;
+      dragLastY_ = at.y;
+      const UiRect h = ScrollbarHandle(hit.rect, *hit.bar);
+      dragGrab_ = h.Contains(at) ? (at.y - h.min.y) / std::max(h.size().y, 1.0f) : 0.5f;
+      if (!dragText_) hit.bar->value = ScrollbarValueAt(hit.rect, *hit.bar, at, dragGrab_);
+      return true;
+    }
+    Scrollbar* bar = drag_.get();
+    if (e.type == SDL_MOUSEMOTION && bar) {
+      const Vec2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      if (dragText_)
+        bar->value = ScrollbarAfterMove(*bar, dragLastY_ - at.y, dragView_);
+      else
+        bar->value = ScrollbarValueAt(scaler.Place(*bar), *bar, at, dragGrab_);
+      dragLastY_ = at.y;
+      return true;
+    }
+    if (e.type == SDL_MOUSEBUTTONUP && left && drag_) {
+      drag_.reset();
+      return true;
+    }
+    return false;
   }
 
   // Enter or Space presses the only button of the topmost panel (a tutorial
@@ -359,6 +415,9 @@ class WindowGame {
   RealClock clock_;
   std::vector<UiItem> items_;
   Handle<Button> pressed_, clickPending_;
+  Handle<Scrollbar> drag_;  // the scroll being dragged, if any
+  bool dragText_ = false;   // by its text rather than its bar
+  float dragGrab_ = 0.5f, dragLastY_ = 0, dragView_ = 0;
   bool quit_ = false;
   bool focused_ = true;
   bool captured_ = false;

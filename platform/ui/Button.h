@@ -53,7 +53,7 @@ class Scrollbar : public Widget {
   static constexpr const char* kTypeName = "Scrollbar";
   static void Register(TypeRegistry& r);
 
-  float value = 0;       // 0..1, position of the handle
+  float value = 0;       // 0..1, position of the handle (vertical: 1 at the top)
   float barSize = 0.2f;  // 0..1, handle size relative to the track
   bool vertical = true;
   Color color{0.2f, 0.2f, 0.2f, 0.6f};

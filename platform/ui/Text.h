@@ -4,6 +4,8 @@
 
 namespace yw {
 
+class Scrollbar;
+
 class Text : public Widget {
  public:
   static constexpr const char* kTypeName = "Text";
@@ -14,6 +16,10 @@ class Text : public Widget {
   Color color{1, 1, 1, 1};
   // 0 left, 1 centre, 2 right.
   int align = 1;
+  // A text moved by a scrollbar is a window onto its lines: drawn from the
+  // top of its box and cut at its edges, scrolled by the bar's value (1 shows
+  // the first line, 0 the last); the bar's size follows the share that fits.
+  Handle<Scrollbar> scrollbar;
 };
 
 }  // namespace yw

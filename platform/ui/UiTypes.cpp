@@ -23,7 +23,8 @@ void Text::Register(TypeRegistry& r) {
       .Field("text", &Text::text)
       .Field("fontSize", &Text::fontSize)
       .Field("color", &Text::color)
-      .Field("align", &Text::align);
+      .Field("align", &Text::align)
+      .Field("scrollbar", &Text::scrollbar);
 }
 
 void Image::Register(TypeRegistry& r) {

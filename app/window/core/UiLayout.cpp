@@ -119,6 +119,62 @@ Button* TopPanelOnlyButton(const std::vector<UiItem>& items, const Vec2& window)
   return panels.back().buttons.front();
 }
 
+UiRect ScrollbarHandle(const UiRect& track, const Scrollbar& bar) {
+  const float value = glm::clamp(bar.value, 0.0f, 1.0f);
+  const float share = glm::clamp(bar.barSize, 0.05f, 1.0f);
+  UiRect h = track;
+  if (bar.vertical) {
+    const float len = track.size().y * share;
+    h.min.y = track.min.y + (1 - value) * (track.size().y - len);  // 1 = top, as a list starts
+    h.max.y = h.min.y + len;
+  } else {
+    const float len = track.size().x * share;
+    h.min.x = track.min.x + value * (track.size().x - len);
+    h.max.x = h.min.x + len;
+  }
+  return h;
+}
+
+float ScrollbarValueAt(const UiRect& track, const Scrollbar& bar, const Vec2& point, float grab) {
+  const UiRect h = ScrollbarHandle(track, bar);
+  const int axis = bar.vertical ? 1 : 0;
+  const float len = h.size()[axis];
+  const float free = track.size()[axis] - len;
+  if (free <= 0) return bar.value;
+  const float start = (point[axis] - grab * len - track.min[axis]) / free;
+  return glm::clamp(bar.vertical ? 1 - start : start, 0.0f, 1.0f);
+}
+
+float ScrolledOffset(float value, float contentHeight, float viewHeight) {
+  return (1 - glm::clamp(value, 0.0f, 1.0f)) * std::max(0.0f, contentHeight - viewHeight);
+}
+
+float ScrollbarAfterMove(const Scrollbar& bar, float pixels, float viewHeight) {
+  // The size is view / content, so what does not fit is view * (1 / size - 1).
+  const float share = glm::clamp(bar.barSize, 0.0f, 1.0f);
+  if (share >= 0.999f || share <= 0 || viewHeight <= 0) return bar.value;
+  const float hidden = viewHeight * (1 / share - 1);
+  return glm::clamp(bar.value - pixels / hidden, 0.0f, 1.0f);
+}
+
+ScrollHit ScrollAt(const std::vector<UiItem>& items, const Vec2& point) {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->rect.Contains(point)) continue;
+    if (auto* bar = dynamic_cast<const Scrollbar*>(it->widget)) {
+      if (!bar->vertical) return {};
+      return {const_cast<Scrollbar*>(bar), false, it->rect};
+    }
+    if (auto* text = dynamic_cast<const Text*>(it->widget)) {
+      if (Scrollbar* bar = text->scrollbar.get(); bar && bar->vertical && bar->isShownAndEnabled())
+        return {bar, true, it->rect};
+      continue;  // a plain caption lets the pointer through
+    }
+    if (it->widget->object().GetComponentInParent<Button>()) return {};
+    if (auto* img = dynamic_cast<const Image*>(it->widget); img && img->color.a > 0.01f) return {};
+  }
+  return {};
+}
+
 UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, Vec2& uv1) {
   amount = glm::clamp(amount, 0.0f, 1.0f);
   UiRect part = r;

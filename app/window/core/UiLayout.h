@@ -59,6 +59,31 @@ bool PanelWantsPointer(const std::vector<UiItem>& items, const Vec2& window);
 // "Got it"): Enter or Space presses it. Null otherwise.
 Button* TopPanelOnlyButton(const std::vector<UiItem>& items, const Vec2& window);
 
+// --- Scrollbars and the texts they move (Text::scrollbar) ---------------------
+
+// The handle's rectangle on the bar's track.
+UiRect ScrollbarHandle(const UiRect& track, const Scrollbar& bar);
+// The value that puts the point `grab` of the handle (0 its top or left
+// edge, 1 the other) under `point`: dragging the handle, or a press on the
+// track, which centres the handle there (grab 0.5).
+float ScrollbarValueAt(const UiRect& track, const Scrollbar& bar, const Vec2& point, float grab);
+// How far a scrolled text's lines move up, in pixels: none at value 1, all
+// that does not fit at 0.
+float ScrolledOffset(float value, float contentHeight, float viewHeight);
+// The value after a scrolled text's lines move up by `pixels` (negative:
+// down, towards the first line) in a view `viewHeight` high, the bar's size
+// being the share that fits. Unchanged when everything fits.
+float ScrollbarAfterMove(const Scrollbar& bar, float pixels, float viewHeight);
+
+// What a press or the wheel at a point scrolls: a vertical scrollbar, or a
+// scrolled text (its bar), when no button or picture is drawn over it.
+struct ScrollHit {
+  Scrollbar* bar = nullptr;
+  bool onText = false;  // the text itself (dragged as a touch would), not the bar
+  UiRect rect;          // the bar's track, or the text's box
+};
+ScrollHit ScrollAt(const std::vector<UiItem>& items, const Vec2& point);
+
 // The filled part of a horizontal (from the left) or vertical (from the
 // bottom) fill image, with the picture's texture coordinates for that part.
 UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, Vec2& uv1);

@@ -224,10 +224,13 @@ void UiRenderer::DropUnused() {
 
 namespace {
 
-// Text laid out in lines, wrapped at the box width, aligned and centred vertically.
-void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, const UiRect& box,
-              int align, const Color& color, float scale) {
-  if (text.empty() || px <= 0) return;
+// Text laid out in lines, wrapped at the box width, aligned and centred
+// vertically; or, for a text moved by its scrollbar, drawn from the top of the
+// box moved up by the bar's scroll and cut at the box's edges. Returns the
+// height of its lines.
+float DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, const UiRect& box,
+               int align, const Color& color, float scale, const Scrollbar* scroll = nullptr) {
+  if (text.empty() || px <= 0) return 0;
   const float width = std::max(box.size().x, px);
   struct Line {
     const char *begin, *end;
@@ -252,7 +255,12 @@ void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, c
     s = nl + 1;
   }
   const float lineH = px * 1.15f;
-  float y = box.min.y + (box.size().y - lineH * lines.size()) * 0.5f + (lineH - px) * 0.5f;
+  const float height = lineH * lines.size();
+  float y = box.min.y + (box.size().y - height) * 0.5f + (lineH - px) * 0.5f;
+  if (scroll) {
+    y = box.min.y - ScrolledOffset(scroll->value, height, box.size().y) + (lineH - px) * 0.5f;
+    dl->PushClipRect(V(box.min), V(box.max), true);
+  }
   const bool shadow = Luminance(color) > 0.55f && color.a > 0.2f;
   const ImU32 col = Col(color);
   const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(110 * color.a));
@@ -265,6 +273,8 @@ void DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, c
     dl->AddText(font, px, ImVec2(x, y), col, l.begin, l.end);
     y += lineH;
   }
+  if (scroll) dl->PopClipRect();
+  return height;
 }
 
 }  // namespace
@@ -347,22 +357,14 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         dl->AddRectFilled(V(r.min), V(r.max), Col(raw->color));
     } else if (auto* t = dynamic_cast<const Text*>(w)) {
       const float px = t->fontSize * s;
-      DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s);
+      Scrollbar* bar = t->scrollbar.get();
+      const float height = DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s, bar);
+      // The handle shows the share of the lines that fits.
+      if (bar) bar->barSize = height > r.size().y ? r.size().y / height : 1.0f;
     } else if (auto* sb = dynamic_cast<const Scrollbar*>(w)) {
       const float round = std::min(r.size().x, r.size().y) * 0.5f;
       dl->AddRectFilled(V(r.min), V(r.max), Col(sb->color), round);
-      const float value = glm::clamp(sb->value, 0.0f, 1.0f);
-      const float bar = glm::clamp(sb->barSize, 0.05f, 1.0f);
-      UiRect h = r;
-      if (sb->vertical) {
-        const float hh = r.size().y * bar;
-        h.min.y = r.min.y + (1 - value) * (r.size().y - hh);  // 1 = top, as a list starts
-        h.max.y = h.min.y + hh;
-      } else {
-        const float hw = r.size().x * bar;
-        h.min.x = r.min.x + value * (r.size().x - hw);
-        h.max.x = h.min.x + hw;
-      }
+      const UiRect h = ScrollbarHandle(r, *sb);
       dl->AddRectFilled(V(h.min), V(h.max), Col(sb->handleColor), round);
     }
   }
@@ -415,8 +417,8 @@ void UiRenderer::DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay
   dl->AddRectFilled(ImVec2(a.x, b.y - 8 * s), ImVec2(a.x + (b.x - a.x) * t, b.y),
                     IM_COL32(255, 215, 90, 255));
   box = UiRect{Vec2(a.x, a.y - 40 * s), Vec2(b.x, a.y - 6 * s)};
-  DrawText(dl, FontFor(22 * s), 22 * s, "desktop host - simulated ad", box, 1,
-           Color(1, 1, 1, 0.6f), s);
+  DrawText(dl, FontFor(22 * s), 22 * s, "desktop host - simulated ad", box, 1, Color(1, 1, 1, 0.6f),
+           s);
 }
 
 void UiRenderer::Shutdown() {

@@ -225,6 +225,76 @@ TEST_F(UiTreeTest, SmallPanelsWithAButtonWantThePointerAndTheTopOneButtonAnswers
   EXPECT_FALSE(PanelWantsPointer(Items(), {1280, 720}));
 }
 
+// A 500 px view onto 1250 px of lines: the bar's size is 0.4, so 750 px are
+// hidden and the handle (200 px) travels 300 px of its 500 px track.
+TEST(UiScroll, TheHandleTheTextsOffsetAndMovesAgreeOnWhatIsHidden) {
+  Scrollbar bar;
+  bar.barSize = 0.4f;
+  const UiRect track{{1000, 100}, {1012, 600}};
+  struct Case {
+    float value;
+    float handleTop;  // of the 200 px handle
+    float offset;     // lines moved up
+  } cases[] = {{1, 100, 0}, {0.5f, 250, 375}, {0, 400, 750}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    bar.value = c.value;
+    const UiRect h = ScrollbarHandle(track, bar);
+    EXPECT_NEAR(h.min.y, c.handleTop, 1e-3f);
+    EXPECT_NEAR(h.size().y, 200, 1e-3f);
+    EXPECT_NEAR(ScrolledOffset(bar.value, 1250, 500), c.offset, 1e-3f);
+    // Grabbing the handle anywhere and letting go where it is keeps the value.
+    for (float grab : {0.0f, 0.3f, 1.0f})
+      EXPECT_NEAR(ScrollbarValueAt(track, bar, {1006, h.min.y + grab * 200}, grab), c.value, 1e-4f);
+  }
+  // A press on the track centres the handle there; past the ends it stops.
+  bar.value = 1;
+  EXPECT_NEAR(ScrollbarValueAt(track, bar, {1006, 350}, 0.5f), 0.5f, 1e-4f);
+  EXPECT_EQ(ScrollbarValueAt(track, bar, {1006, 2000}, 0.5f), 0);
+  EXPECT_EQ(ScrollbarValueAt(track, bar, {1006, -50}, 0.5f), 1);
+
+  // Moving the lines up by 375 px from the top is half way; past the end stops.
+  EXPECT_NEAR(ScrollbarAfterMove(bar, 375, 500), 0.5f, 1e-4f);
+  EXPECT_EQ(ScrollbarAfterMove(bar, -60, 500), 1) << "nothing above the first line";
+  bar.value = 0.1f;
+  EXPECT_EQ(ScrollbarAfterMove(bar, 200, 500), 0) << "nothing below the last line";
+  // Everything fits: the text stays where it is, whatever moves.
+  bar.barSize = 1;
+  bar.value = 1;
+  EXPECT_EQ(ScrollbarAfterMove(bar, 300, 500), 1);
+  EXPECT_EQ(ScrolledOffset(0, 300, 500), 0);
+  EXPECT_EQ(ScrollbarValueAt(track, bar, {1006, 500}, 0.5f), 1);
+}
+
+TEST_F(UiTreeTest, TheWheelOrAPressScrollsATextOrItsBarUnlessSomethingCoversThem) {
+  SceneObject* page = engine.CreateObject("Page");
+  Add<Image>("Card", page, {100, 50}, {1000, 600}, 0);
+  auto* bar = Add<Scrollbar>("Bar", page, {1050, 100}, {12, 500}, 1);
+  auto* text = Add<Text>("Content", page, {150, 100}, {860, 500}, 1);
+  auto* caption = Add<Text>("Caption", page, {150, 60}, {860, 30}, 1);
+  auto* back = Add<Button>("Back", page, {500, 560}, {200, 50}, 2);
+  (void)caption;
+  (void)back;
+  EXPECT_EQ(ScrollAt(Items(), {500, 300}).bar, nullptr) << "a text without a bar scrolls nothing";
+  text->scrollbar = Handle<Scrollbar>(bar);
+
+  ScrollHit hit = ScrollAt(Items(), {500, 300});
+  EXPECT_EQ(hit.bar, bar);
+  EXPECT_TRUE(hit.onText);
+  EXPECT_NEAR(hit.rect.size().y, 500, 1e-3f);
+  hit = ScrollAt(Items(), {1055, 300});
+  EXPECT_EQ(hit.bar, bar);
+  EXPECT_FALSE(hit.onText);
+  EXPECT_EQ(ScrollAt(Items(), {500, 70}).bar, nullptr) << "a plain caption over the card";
+  EXPECT_EQ(ScrollAt(Items(), {600, 580}).bar, nullptr) << "the button takes the press";
+
+  auto* dialog = Add<Image>("Dialog", page, {300, 200}, {400, 200}, 5);
+  EXPECT_EQ(ScrollAt(Items(), {500, 300}).bar, nullptr) << "a picture drawn over the text";
+  dialog->object().SetShown(false);
+  bar->vertical = false;
+  EXPECT_EQ(ScrollAt(Items(), {500, 300}).bar, nullptr) << "texts scroll only up and down";
+}
+
 // The yard's real interface, as the window lays it out.
 class YardUiTest : public ::testing::Test {
  protected:
