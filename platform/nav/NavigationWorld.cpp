@@ -505,10 +505,14 @@ dtCrowdAgentParams AgentParams(const NavMeshAgent& a) {
   p.maxSpeed = std::max(a.speed, 0.0f);
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
+  // No separation: it pushes agents apart across the whole query range
+  // (metres), which near a destination outweighs the slowed pull towards it,
+  // so two agents with ends a few metres apart would hang short of both for
+  // ever. Avoidance alone keeps them from walking into each other.
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                  DT_CROWD_OBSTACLE_AVOIDANCE;
   p.obstacleAvoidanceType = 0;
-  p.separationWeight = 1;
+  p.separationWeight = 0;
   p.queryFilterType = 0;
   return p;
 }

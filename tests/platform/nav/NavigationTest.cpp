@@ -146,6 +146,28 @@ TEST_F(NavigationTest, DestinationsOffTheMeshOrOutOfReach) {
   EXPECT_LT(a->object().position().z, 10.0f);
 }
 
+// Agents with ends a few metres apart each arrive (they must not push each
+// other off their ends: a creature waiting to arrive would wait for ever).
+TEST_F(NavigationTest, AgentsWithEndsAFewMetresApartBothArrive) {
+  Yard();
+  ASSERT_TRUE(Build());
+  NavMeshAgent* left = Agent(Vec3(-7, 0, 5), 1.8f);
+  NavMeshAgent* right = Agent(Vec3(7, 0, 5), 1.8f);
+  for (NavMeshAgent* a : {left, right}) a->stoppingDistance = 0.1f;
+  engine.RunFrame(1 / 60.0f);
+  left->SetDestination(Vec3(-1.2f, 0, 5));
+  right->SetDestination(Vec3(1.2f, 0, 5));
+  float t = 0;
+  for (; t < 10; t += 1 / 60.0f) {
+    engine.RunFrame(1 / 60.0f);
+    if (!left->hasPath() && !right->hasPath() && !left->pathPending() && !right->pathPending())
+      break;
+  }
+  EXPECT_LT(t, 10) << left->remainingDistance() << " and " << right->remainingDistance() << " left";
+  EXPECT_LE(left->remainingDistance(), 0.1f);
+  EXPECT_LE(right->remainingDistance(), 0.1f);
+}
+
 TEST_F(NavigationTest, WithoutAMeshAgentsKeepTheirDestinationUntilOneIsBuilt) {
   Yard();
   NavMeshAgent* a = Agent(Vec3(-5, 0, 5));
