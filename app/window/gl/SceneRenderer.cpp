@@ -44,6 +44,9 @@ void main() {
 }
 )";
 
+// Built twice: with SUN_SHADOWS defined it looks the sun's shadow map up.
+// (A uniform switch would not do: a software renderer runs both sides of a
+// branch, so the look-ups would cost as much with shadows off.)
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -57,24 +60,26 @@ uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform float uShadowOn;
 uniform vec2 uShadowTexel;  // x: one texel of the map, y: the depth bias
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float SunVisibility() {
-  if (uShadowOn < 0.5) return 1.0;
+#ifdef SUN_SHADOWS
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - uShadowTexel.y;
-  float t = uShadowTexel.x;
-  // Nine filtered taps a texel apart: a tent four texels wide, so edges
-  // shade off smoothly instead of in steps.
-  float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t, ref));
-  return s / 9.0;
+  // Four compared and filtered look-ups half a texel apart (each weighs the
+  // 2x2 texels round it): edges shade off over three texels, not in steps.
+  float h = 0.5 * uShadowTexel.x;
+  float s = texture(uShadowMap, vec3(p.x - h, p.y - h, ref));
+  s += texture(uShadowMap, vec3(p.x + h, p.y - h, ref));
+  s += texture(uShadowMap, vec3(p.x - h, p.y + h, ref));
+  s += texture(uShadowMap, vec3(p.x + h, p.y + h, ref));
+  return s * 0.25;
+#else
+  return 1.0;
+#endif
 }
 
 void main() {
@@ -89,9 +94,14 @@ void main() {
     float ndl = max(dot(n, toSun), 0.0);
     float vis = ndl > 0.0 ? SunVisibility() : 1.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    // A faint sheen toward the sun keeps round shapes from looking flat.
+    // A faint sheen toward the sun keeps round shapes from looking flat:
+    // the half-vector term to the 24th power, by squaring.
     vec3 toEye = normalize(uEye - vWorld);
-    float spec = pow(max(dot(n, normalize(toSun + toEye)), 0.0), 24.0) * 0.12 * vis;
+    float h1 = max(dot(n, normalize(toSun + toEye)), 0.0);
+    float h2 = h1 * h1;
+    float h4 = h2 * h2;
+    float h8 = h4 * h4;
+    float spec = h8 * h8 * h8 * 0.12 * vis;
     color = base * (ambient + uSunColor * ndl * vis) + uSunColor * spec;
   }
   float d = distance(vWorld, uEye);
@@ -116,20 +126,25 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// One triangle covering the screen; the sky colour follows the view direction.
+// One triangle covering the screen at the far plane, drawn after the opaque
+// world with the depth test, so only the pixels nothing covers are shaded.
+// The colour follows the view direction: the far plane's points are an affine
+// function of the screen position, so the direction is found per vertex and
+// only normalised per pixel.
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+out vec3 vDir;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uEye;
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uEye;
+in vec3 vDir;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -137,13 +152,22 @@ uniform vec3 uToSun;
 uniform vec3 uSunGlow;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uEye);
+  vec3 dir = normalize(vDir);
   float up = dir.y;
   vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
+  // The sun's disc (s to the 600th) and its halo (s to the 12th), by squaring.
   float s = max(dot(dir, uToSun), 0.0);
-  c += uSunGlow * (pow(s, 600.0) * 4.0 + pow(s, 12.0) * 0.25);
+  float s2 = s * s;
+  float s4 = s2 * s2;
+  float s8 = s4 * s4;
+  float s16 = s8 * s8;
+  float s32 = s16 * s16;
+  float s64 = s32 * s32;
+  float s128 = s64 * s64;
+  float s256 = s128 * s128;
+  float s512 = s256 * s256;
+  c += uSunGlow * (s512 * s64 * s16 * s8 * 4.0 + s8 * s4 * 0.25);
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -167,19 +191,23 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(bool gles, std::string& error) {
   const std::string header = GlslHeader(gles);
-  lit_ = BuildProgram(header, kLitVertex, kLitFragment, "lit", error);
-  if (!lit_) return false;
+  for (int i = 0; i < 2; ++i) {
+    LitProgram& lp = lit_[i];
+    const std::string defines = i == 1 ? "#define SUN_SHADOWS\n" : "";
+    lp.id = BuildProgram(header + defines, kLitVertex, kLitFragment,
+                         i == 1 ? "lit (shadowed)" : "lit", error);
+    if (!lp.id) return false;
+    auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
+    lp.u = {L("uViewProj"),   L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
+            L("uAmbientSky"), L("uAmbientGround"), L("uEye"),         L("uFogColor"),
+            L("uFog"),        L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset")};
+  }
   shadow_ = BuildProgram(header, kShadowVertex, kShadowFragment, "shadow", error);
   if (!shadow_) return false;
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
 
-  auto L = [&](const char* n) { return glGetUniformLocation(lit_, n); };
-  u_ = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),    L("uSunColor"),
-        L("uAmbientSky"),  L("uAmbientGround"), L("uEye"),       L("uFogColor"),
-        L("uFog"),         L("uShadowOn"),      L("uShadowMap"), L("uShadowTexel"),
-        L("uNormalOffset")};
   shadowViewProj_ = glGetUniformLocation(shadow_, "uViewProj");
   auto S = [&](const char* n) { return glGetUniformLocation(sky_, n); };
   sky = {S("uInvViewProj"), S("uEye"),   S("uZenith"), S("uHorizon"),
@@ -388,10 +416,45 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glClearColor(horizon.x, horizon.y, horizon.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // Sky.
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  const LitProgram& lit = lit_[shadows ? 1 : 0];
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
+  // Meshes wind outward-facing triangles clockwise on a left-handed screen.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glUseProgram(lit.id);
+  glUniformMatrix4fv(lit.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(lit.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
+  glUniform3fv(lit.u.sunDir, 1, glm::value_ptr(v.sunDirection));
+  glUniform3fv(lit.u.sunColor, 1, glm::value_ptr(sunColor));
+  glUniform3fv(lit.u.ambientSky, 1, glm::value_ptr(ambient));
+  const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
+  glUniform3fv(lit.u.ambientGround, 1, glm::value_ptr(ambientGround));
+  glUniform3fv(lit.u.eye, 1, glm::value_ptr(v.eye));
+  glUniform3fv(lit.u.fogColor, 1, glm::value_ptr(horizon));
+  const float fogEnd = std::min(v.farClip, 320.0f);
+  glUniform2f(lit.u.fog, fogEnd * 0.18f, fogEnd);
+  // A bias of a few centimetres along the light, and a look-up a texel and
+  // a half off the surface, whatever size the fitted map has.
+  glUniform2f(lit.u.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
+  glUniform1f(lit.u.normalOffset, std::max(0.02f, 1.5f * light.texel));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glUniform1i(lit.u.shadowMap, 0);
+
+  // Opaque shapes nearest first, so the depth test spares the pixels they
+  // hide: the tools in hand (over everything, in a depth range of their own,
+  // so nothing in the world cuts through them), then the world.
+  glDepthRange(0, kHeldDepth);
+  DrawBatches(heldOpaque, true, stats_.held);
+  glDepthRange(kHeldDepth, 1);
+  DrawBatches(opaque, true, stats_.world);
+
+  // The sky where nothing opaque is: at the far plane, behind everything.
+  glDepthRange(0, 1);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glUseProgram(sky_);
   const Mat4 invViewProj = glm::inverse(viewProj);
   glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
@@ -406,35 +469,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.world.drawCalls;
   ++stats_.world.triangles;
+  glDepthMask(GL_TRUE);
 
-  // The world's shapes.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  // Meshes wind outward-facing triangles clockwise on a left-handed screen.
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-  glUseProgram(lit_);
-  glUniformMatrix4fv(u_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(u_.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
-  glUniform3fv(u_.sunDir, 1, glm::value_ptr(v.sunDirection));
-  glUniform3fv(u_.sunColor, 1, glm::value_ptr(sunColor));
-  glUniform3fv(u_.ambientSky, 1, glm::value_ptr(ambient));
-  const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
-  glUniform3fv(u_.ambientGround, 1, glm::value_ptr(ambientGround));
-  glUniform3fv(u_.eye, 1, glm::value_ptr(v.eye));
-  glUniform3fv(u_.fogColor, 1, glm::value_ptr(horizon));
-  const float fogEnd = std::min(v.farClip, 320.0f);
-  glUniform2f(u_.fog, fogEnd * 0.18f, fogEnd);
-  glUniform1f(u_.shadowOn, shadows ? 1.0f : 0.0f);
-  // A bias of a few centimetres along the light, and a look-up a texel and
-  // a half off the surface, whatever size the fitted map has.
-  glUniform2f(u_.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
-  glUniform1f(u_.normalOffset, std::max(0.02f, 1.5f * light.texel));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glUniform1i(u_.shadowMap, 0);
-  glDepthRange(kHeldDepth, 1);
-  DrawBatches(opaque, true, stats_.world);
+  // See-through shapes over the sky and the opaque world, far to near.
+  glUseProgram(lit.id);
   auto blended = [&](const BatchRange& range, PassStats& stats) {
     if (range.empty()) return;
     glEnable(GL_BLEND);
@@ -444,16 +482,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   };
+  glDepthRange(kHeldDepth, 1);
   blended(seeThrough, stats_.world);
   if (!frame.overlay.empty()) {
     overlay_.Draw(frame.overlay, frame.overlayColor, viewProj);
-    glEnable(GL_CULL_FACE);
-    glUseProgram(lit_);
+    glUseProgram(lit.id);
   }
-
-  // The tools in hand: nothing in the world cuts through them.
   glDepthRange(0, kHeldDepth);
-  DrawBatches(heldOpaque, true, stats_.held);
   blended(heldSeeThrough, stats_.held);
 
   glDepthRange(0, 1);
@@ -463,7 +498,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
 }
 
 void SceneRenderer::Shutdown() {
-  if (!ready_ && !lit_) return;
+  if (!ready_ && !lit_[0].id) return;
   overlay_.Shutdown();
   auto drop = [](Mesh& m) {
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -483,9 +518,9 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p : {&lit_, &shadow_, &sky_})
+  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &shadow_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_ = shadow_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
+  lit_[0].id = lit_[1].id = shadow_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();
   ready_ = false;

@@ -2,12 +2,14 @@
 // Draws a SceneFrame with OpenGL, in passes:
 //   1. the sun's shadow map, kept from frame to frame and drawn again only
 //      when it goes stale (ShadowMapCache);
-//   2. the sky gradient with the sun;
-//   3. the world: opaque shapes, then see-through ones blended far to near;
-//   4. the tools in hand, over the world in a depth range of their own.
+//   2. opaque shapes, nearest first so the depth test spares hidden pixels:
+//      the tools in hand (in a depth range of their own, in front of the
+//      world), then the world;
+//   3. the sky gradient with the sun, only where nothing opaque is;
+//   4. see-through shapes blended far to near: the world's, then the tools'.
 // Shapes are drawn instanced: one draw call per mesh and pass (Batches.h).
-// A new kind of drawable gets its own step in Draw, between the world and
-// the tools in hand (or after them, for overlays).
+// A new kind of drawable gets its own step in Draw: opaque ones before the
+// sky, blended ones after it.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -69,7 +71,17 @@ class SceneRenderer {
   bool ready_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
   std::map<int, Mesh> capsules_;  // by height ratio in twentieths
-  GLuint lit_ = 0, shadow_ = 0, sky_ = 0, emptyVao_ = 0;
+  // The lit program without (0) and with (1) the shadow map look-ups, and
+  // the locations of its uniforms.
+  struct LitProgram {
+    GLuint id = 0;
+    struct {
+      GLint viewProj, lightViewProj, sunDir, sunColor, ambientSky, ambientGround, eye, fogColor,
+          fog, shadowMap, shadowTexel, normalOffset;
+    } u{};
+  };
+  LitProgram lit_[2];
+  GLuint shadow_ = 0, sky_ = 0, emptyVao_ = 0;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -78,11 +90,6 @@ class SceneRenderer {
   WorldOverlay overlay_;
   BatchList batches_;
   RenderStats stats_;
-  // Uniform locations of the lit program.
-  struct {
-    GLint viewProj, lightViewProj, sunDir, sunColor, ambientSky, ambientGround, eye, fogColor, fog,
-        shadowOn, shadowMap, shadowTexel, normalOffset;
-  } u_{};
   GLint shadowViewProj_ = -1;
   struct {
     GLint invViewProj, eye, zenith, horizon, ground, toSun, sunGlow;
