@@ -111,9 +111,8 @@ Routine LoadImage::LoadTexture(Handle<Component> image, std::string imageName) {
   const std::string url = engine().app().StreamingAssetUrl(imageName + ".png");
   ++gReads;
   auto request = UrlRequest::Get(engine(), url, TextureDecoder());
-  // Polled once a frame (a WaitUntil with a capturing predicate trips a GCC 12
-  // coroutine bug that frees the predicate twice).
-  while (!request->isDone()) co_await NextFrame{};
+  auto read = [request] { return request->isDone(); };
+  co_await WaitUntil{read};
   if (!request->succeeded()) {
     Log::Write("LoadImage: " + request->error());
     co_return;

@@ -11,6 +11,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 
 namespace yw {
 
@@ -85,10 +86,30 @@ struct WaitRealtime {
 struct NextFrame {
   detail::WakeAwaiter operator co_await() const { return {{RoutineWake::Kind::Frame, 0, 0, {}}}; }
 };
-// co_await WaitUntil{pred}: resume in the first frame where pred() is true.
-struct WaitUntil {
-  std::function<bool()> pred;
-  detail::WakeAwaiter operator co_await() const { return {{RoutineWake::Kind::Until, 0, 0, pred}}; }
+// A predicate WaitUntil takes: a named one (copied), or one that owns nothing
+// (captures by reference, pointers, numbers). GCC 12 destroys twice a
+// temporary that owns something (a lambda capturing a string or a handle by
+// value, written inside the co_await), so such a predicate is named first:
+//   auto loaded = [request] { return request->isDone(); };
+//   co_await WaitUntil{loaded};
+template <class F>
+concept AwaitablePredicate = std::is_invocable_r_v<bool, F&> &&
+    (std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>);
+
+// co_await WaitUntil{pred}: resume in the first frame where pred() is true
+// (at once for an empty std::function). Not an aggregate: its member is made
+// in the constructor, outside the co_await, where the same GCC fault would
+// destroy an aggregate's member twice.
+class WaitUntil {
+ public:
+  template <class F>
+  requires AwaitablePredicate<F> WaitUntil(F&& pred) : pred_(std::forward<F>(pred)) {}
+  detail::WakeAwaiter operator co_await() const {
+    return {{RoutineWake::Kind::Until, 0, 0, pred_}};
+  }
+
+ private:
+  std::function<bool()> pred_;
 };
 
 }  // namespace yw

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <type_traits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -276,6 +278,57 @@ TEST_F(EngineTest, DelayedCallsAndRoutinesEndWithTheirOwner) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(steps, 1);  // ran to its first wait, then ended with the owner
   EXPECT_EQ(engine.scheduler().routineCount(), 0u);
+}
+
+// Counts the copies of itself alive: a copy destroyed twice shows as fewer
+// than none.
+struct Counted {
+  static inline int alive = 0;
+  std::string payload = std::string(64, 'p');  // owns memory, as captured names do
+  Counted() { ++alive; }
+  Counted(const Counted& o) : payload(o.payload) { ++alive; }
+  Counted(Counted&& o) noexcept : payload(std::move(o.payload)) { ++alive; }
+  ~Counted() { --alive; }
+};
+
+TEST_F(EngineTest, WaitUntilResumesInTheFirstFrameItsPredicateHoldsAndFreesItsCapturesOnce) {
+  SceneObject* o = engine.CreateObject("O");
+  Recorder* r = Add(o, "r");
+  int ready = 0, steps = 0;
+  auto routine = [](const int& ready, int& steps) -> Routine {
+    Counted owned;
+    auto named = [owned, &ready] { return ready >= 1 && owned.payload.size() == 64; };
+    co_await WaitUntil{named};
+    ++steps;
+    std::function<bool()> fn = [owned, &ready] { return ready >= 2; };
+    co_await WaitUntil{fn};
+    ++steps;
+    co_await WaitUntil{[&ready] { return ready >= 3; }};  // owns nothing: written in place
+    ++steps;
+    fn = nullptr;
+    co_await WaitUntil{fn};  // empty: goes on in the next frame
+    ++steps;
+  };
+  engine.StartRoutine(r, routine(ready, steps));
+  for (int want = 1; want <= 3; ++want) {
+    engine.RunFrame(0.02f);
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(steps, want - 1) << "waited while the predicate was false";
+    ready = want;
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(steps, want) << "resumed in the first frame it held";
+  }
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(engine.scheduler().routineCount(), 0u);
+  EXPECT_EQ(Counted::alive, 0) << "every copy of the captures freed exactly once";
+
+  // A predicate that owns something is refused when written in place.
+  auto owning = [c = Counted()] { return c.payload.empty(); };
+  static_assert(std::is_constructible_v<WaitUntil, decltype(owning)&>);
+  static_assert(!std::is_constructible_v<WaitUntil, decltype(owning)>);
+  static_assert(!std::is_constructible_v<WaitUntil, std::function<bool()>>);
+  static_assert(std::is_constructible_v<WaitUntil, bool (*)()>);
 }
 
 // Runs the given callbacks from its hooks.
