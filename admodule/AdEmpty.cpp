@@ -111,9 +111,11 @@ void AdEmpty::OnRemoved() {
 void AdEmpty::StopPlay() {
   Player::Instance().EnableCameraLook(false);
   engine().SetTimeScale(0);
+  holdsPlay_ = true;
 }
 
 void AdEmpty::ResumePlay() {
+  holdsPlay_ = false;
   engine().SetTimeScale(1);
   Player::Instance().EnableCameraLook(true);
 }

@@ -63,6 +63,8 @@ class AdEmpty : public Component {
   int AddRewardVideoEndHandler(std::function<void()> fn);
   void RemoveRewardVideoEndHandler(int id);
   bool rewardPending() const { return static_cast<bool>(onReward_); }
+  // A rewarded video it asked for has stopped play and its reply has not come.
+  bool holdsPlay() const { return holdsPlay_; }
 
   // --- Other requests ----------------------------------------------------------
   void ADShowChaPing();           // interstitial; a native ad on OPPO
@@ -119,6 +121,7 @@ class AdEmpty : public Component {
   std::vector<std::pair<int, std::function<void()>>> endHandlers_;
   int nextHandler_ = 1;
   Handle<SceneObject> loopDialog_, rewardDialog_;
+  bool holdsPlay_ = false;
 
   static inline platformName platform_ = platformName::VIVO;
 };

@@ -1,5 +1,6 @@
 #include "game/flow/Pause.h"
 
+#include "admodule/AdEmpty.h"
 #include "game/StoredKeys.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
@@ -78,6 +79,21 @@ void Pause::Start() {
     ApplySound(soun == 0);
     ShowPair(soundon, soundof, soun == 0);
   }
+  // The facade outlives the scene; OnRemoved drops the handler again.
+  if (AdEmpty* ad = AdEmpty::Instance(); ad && PauseGame) {
+    Handle<Pause> self(this);
+    videoEndHandler_ = ad->AddRewardVideoEndHandler([self] {
+      if (Pause* p = self.get(); p && IsShown(p->PauseGame)) p->OnPauseGame(0);
+    });
+    videoFacade_ = Handle<Component>(ad);
+  }
+}
+
+void Pause::OnRemoved() {
+  if (auto* ad = dynamic_cast<AdEmpty*>(videoFacade_.get()); ad && videoEndHandler_)
+    ad->RemoveRewardVideoEndHandler(videoEndHandler_);
+  videoEndHandler_ = 0;
+  videoFacade_.reset();
 }
 
 void Pause::OnPauseGame(int nm) {

@@ -13,6 +13,9 @@
 // never runs at time scale 0. OnGoMenu loads "MenuScene" and leaves the
 // time scale as it is (the menu's My sets it back to 1).
 //
+// A rewarded video's end resumes play; a game paused meanwhile (the chest's
+// video runs with the game going) stays paused: the panel is still up.
+//
 // The same component serves the menus' settings panels, where it has no
 // pause panel, camera look or music sources: what is missing is skipped.
 #include "platform/scenefile/TypeRegistry.h"
@@ -39,11 +42,15 @@ class Pause : public Component {
   void OnGoMenu();
 
   void Start() override;
+  void OnRemoved() override;
 
  private:
   void ApplyShadows(bool on);
   void ApplyMusic(bool on);
   void ApplySound(bool on);
+  // The end-of-video handler registered with the ad facade (id 0: none).
+  Handle<Component> videoFacade_;
+  int videoEndHandler_ = 0;
 };
 
 }  // namespace yw

@@ -1,5 +1,6 @@
 #include "game/flow/PauseOnEscape.h"
 
+#include "admodule/AdEmpty.h"
 #include "game/flow/Pause.h"
 #include "platform/core/Input.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +14,7 @@ void PauseOnEscape::Register(TypeRegistry& r) {
 void PauseOnEscape::Update() {
   Pause* p = pause.get();
   if (!p || !input().GetKeyDown("Escape")) return;
+  if (const AdEmpty* ad = AdEmpty::Instance(); ad && ad->holdsPlay()) return;
   p->OnPauseGame(IsShown(p->PauseGame) ? 1 : 0);
 }
 
