@@ -1,8 +1,15 @@
 #include "game/ambience/vintageRadioCassete.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+
+#include "app/session/GameSession.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/render/Shape.h"
 
 namespace yw {
 namespace {
@@ -30,6 +37,57 @@ TEST(vintageRadioCassete, LevelAngleRunsFromSilenceToEighteenDecibels) {
     EXPECT_NEAR(radio.LevelAngle(block(c.amplitude)), c.angle, 1e-3) << c.amplitude;
   // Sign does not matter: the level is a power.
   EXPECT_NEAR(radio.LevelAngle(block(-zeroDb)), radio.LevelAngle(block(zeroDb)), 1e-5);
+}
+
+// The demo stage's radio, played: a loud passage of its clip swings the left
+// needle into its meter's red zone as the peak lamp lights; stopped, the
+// needle falls back to the other end of the scale and the lamp goes dark.
+TEST(vintageRadioCassete, TheDemoRadiosLoudPassagesSwingTheNeedleIntoTheRedZoneAndLightTheLamp) {
+  namespace fs = std::filesystem;
+  Log::SetEcho(false);
+  const fs::path dir = fs::temp_directory_path() / ("yw_radio_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    SessionOptions o;
+    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+    o.scene = "DemoGamePlay";
+    o.storePath = (dir / "store.db").string();
+    o.newStore = true;
+    o.lockstep = true;
+    GameSession session(o);
+    std::string err;
+    ASSERT_TRUE(session.Start(err)) << err;
+    auto* radio = session.engine().FindComponent<vintageRadioCassete>();
+    ASSERT_NE(radio, nullptr);
+    SceneObject* needle = radio->needleLeft.get();
+    SceneObject* meter = needle->parent();
+    SceneObject* red = meter->FindChild("Red");
+    ASSERT_NE(red, nullptr);
+    const Shape* lamp = radio->peakLedLeft->GetComponent<Shape>();
+    // Across the meter's face, from its centre: where the needle's tip and the red zone lie.
+    auto tipSide = [&] {
+      return meter->InverseTransformPoint(needle->TransformPoint({0, 0.24f, 0})).x;
+    };
+    const float redSide = meter->InverseTransformPoint(red->position()).x;
+    ASSERT_GT(std::fabs(redSide), 0.05f);
+
+    bool lit = false;
+    for (int frame = 0; frame < 60 * 12 && !lit; ++frame) {
+      session.Frame(1.0f / 60);
+      lit = lamp->color == radio->materialLedOn;
+    }
+    ASSERT_TRUE(lit) << "the lamp never lit in 12 s of the clip";
+    EXPECT_GT(tipSide() * redSide, 0)
+        << "the needle lights the lamp pointing away from the red zone";
+
+    radio->audioSource->Stop();
+    for (int frame = 0; frame < 60; ++frame) session.Frame(1.0f / 60);
+    EXPECT_EQ(lamp->color, radio->materialLedOff);
+    EXPECT_LT(tipSide() * redSide, 0) << "at rest the needle stands at the quiet end";
+    session.Shutdown();
+  }
+  fs::remove_all(dir);
+  Log::SetEcho(true);
 }
 
 }  // namespace
