@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace yw {
 
@@ -210,6 +211,18 @@ std::vector<Vec2> RadialFillRim(const UiRect& r, float amount) {
     rim.push_back(c + d * std::min(tx, ty));
   }
   return rim;
+}
+
+size_t ClosingMarkLength(const char* p, const char* end) {
+  // 、。〉》」』】〕 ，．：；！？）］｝
+  static constexpr uint32_t kMarks[] = {0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F,
+                                        0x3011, 0x3015, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B,
+                                        0xFF01, 0xFF1F, 0xFF09, 0xFF3D, 0xFF5D};
+  if (end - p < 3) return 0;
+  const auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
+  if ((b(0) >> 4) != 0xE || (b(1) & 0xC0) != 0x80 || (b(2) & 0xC0) != 0x80) return 0;
+  const uint32_t cp = ((b(0) & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+  return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks) ? 3 : 0;
 }
 
 void AppendCodePoints(const std::string& s, std::vector<uint32_t>& out) {

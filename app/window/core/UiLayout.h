@@ -91,6 +91,11 @@ UiRect LinearFillPart(const UiRect& r, int fillMethod, float amount, Vec2& uv0, 
 // (0..1) of a turn, corners included: the rim of a radial fill's fan.
 std::vector<Vec2> RadialFillRim(const UiRect& r, float amount);
 
+// The length in bytes of a closing mark at `p` that must not begin a line
+// (Chinese full stops and commas, closing brackets and quotes): wrapping
+// hangs it at the end of the line before. 0 for anything else.
+size_t ClosingMarkLength(const char* p, const char* end);
+
 // Appends the code points of UTF-8 text (invalid bytes are skipped).
 void AppendCodePoints(const std::string& utf8, std::vector<uint32_t>& out);
 

@@ -246,6 +246,7 @@ float DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, 
       const char* wrap = font->CalcWordWrapPositionA(px / font->FontSize, p, nl, width);
       if (wrap == p) wrap = p + 1;  // a single glyph wider than the box
       if (wrap > nl) wrap = nl;
+      while (const size_t mark = ClosingMarkLength(wrap, nl)) wrap += mark;
       const char* e = wrap;
       while (e > p && e[-1] == ' ') --e;
       lines.push_back({p, e, font->CalcTextSizeA(px, FLT_MAX, 0, p, e).x});

@@ -396,6 +396,26 @@ TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
   EXPECT_EQ(cps, (std::vector<uint32_t>{'x'}));
 }
 
+TEST(UiText, ChineseClosingMarksHangAtTheLineEndInsteadOfStartingTheNext) {
+  struct Case {
+    const char* text;
+    size_t length;
+  } cases[] = {
+      {"\xE3\x80\x82\xE9\x82\xA3", 3},  // 。 before 那
+      {"\xEF\xBC\x8C", 3},              // ，
+      {"\xE3\x80\x8B", 3},              // 》
+      {"\xEF\xBC\x89", 3},              // ）
+      {"\xE9\x82\xA3", 0},              // 那: a character may start a line
+      {"\xE3\x80\x8A", 0},              // 《: an opening mark too
+      {".", 0},
+      {"\xE3\x80", 0},  // cut off
+  };
+  for (const Case& c : cases) {
+    const std::string t = c.text;
+    EXPECT_EQ(ClosingMarkLength(t.data(), t.data() + t.size()), c.length) << t;
+  }
+}
+
 }  // namespace
 }  // namespace yw
 #endif
