@@ -1,9 +1,14 @@
 // Ten minutes of headless play: the first day's scenario (trim, rake, bag,
 // truck, mow, bed) up to its restart, then idle frames until ten minutes of
-// 1/60 s frames have run. Every frame is timed on its own; the counters give
-// the median and the longest frame (and when it came), and how long the
-// session took to start against loading the game scene alone (read and built
-// into a fresh engine, nothing played). One iteration is one whole run.
+// 1/60 s frames have run. Every frame is timed on its own, in wall-clock and
+// in this thread's CPU time; the counters give the median and the longest
+// frame of each (and when the longest came), and how long the session took to
+// start against loading the game scene alone (read and built into a fresh
+// engine, nothing played). A long wall time with a short CPU time is the
+// thread waiting (descheduled on a busy machine, or blocked), not work. The
+// ten longest frames are printed; the profiled run also times every frame's
+// phases (FrameProfile) and prints where the longest frames' time went. One
+// iteration is one whole run.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -16,9 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/session/GameSession.h"
 #include "app/runner/Script.h"
+#include "app/session/GameSession.h"
 #include "game/GameTypes.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/Log.h"
 #include "platform/scenefile/SceneFile.h"
 
@@ -47,7 +53,19 @@ std::string FirstDay(std::string& error) {
   return out.str();
 }
 
-void BM_TenMinutePlay(benchmark::State& state) {
+struct Frame {
+  double wall = 0, cpu = 0;  // microseconds: wall clock, this thread's CPU time
+  PhaseTimes phases;         // filled when the run is profiled
+};
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// One whole run. With `profile`, every frame's phases are timed too, and the
+// longest frames are printed with where their time went.
+void TenMinutePlay(benchmark::State& state, bool profile) {
   Log::SetEcho(false);
   std::string error;
   const std::string script = FirstDay(error);
@@ -55,8 +73,9 @@ void BM_TenMinutePlay(benchmark::State& state) {
   const std::string store = (std::filesystem::temp_directory_path() /
                              ("yw_playthrough_bench_" + std::to_string(getpid()) + ".db"))
                                 .string();
-  std::vector<double> frames;
+  std::vector<Frame> frames;
   double start = 0, load = 0;
+  FrameProfile phases;
   for (auto _ : state) {
     // The scene alone: read and built, staged in an engine of its own.
     {
@@ -79,6 +98,7 @@ void BM_TenMinutePlay(benchmark::State& state) {
     auto t = Clock::now();
     if (!session.Start(error)) return state.SkipWithError(error.c_str());
     start = Since(t);
+    if (profile) session.engine().SetFrameProfile(&phases);
     ScriptPlayer player(session, kFrame, std::cout);
     if (!player.LoadText(script, error)) return state.SkipWithError(error.c_str());
     frames.clear();
@@ -87,6 +107,7 @@ void BM_TenMinutePlay(benchmark::State& state) {
     bool scripted = true;
     while (static_cast<int>(frames.size()) < kFrames) {
       t = Clock::now();
+      const double cpu = FrameProfile::ThreadCpuUs();
       if (scripted) {
         scripted = player.Step(code);
         if (!scripted && code != 0) return state.SkipWithError("the first day's scenario failed");
@@ -95,25 +116,87 @@ void BM_TenMinutePlay(benchmark::State& state) {
         session.engine().input().BeginFrame();
         session.Frame(kFrame);
       }
-      frames.push_back(Since(t));
+      Frame f;
+      f.wall = Since(t);
+      f.cpu = FrameProfile::ThreadCpuUs() - cpu;
+      if (profile) f.phases = phases.last();
+      frames.push_back(f);
     }
+    session.engine().SetFrameProfile(nullptr);
     session.Shutdown();
   }
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix, ec);
-  std::vector<double> sorted = frames;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  const auto longest = std::max_element(frames.begin(), frames.end());
+  std::vector<double> wall, cpu;
+  for (const Frame& f : frames) {
+    wall.push_back(f.wall);
+    cpu.push_back(f.cpu);
+  }
+  const double median = Median(wall), cpuMedian = Median(cpu);
+  const auto longest = std::max_element(wall.begin(), wall.end());
+  const auto longestCpu = std::max_element(cpu.begin(), cpu.end());
   state.counters["median_us"] = median;
   state.counters["longest_us"] = *longest;
-  state.counters["longest_at_s"] = static_cast<double>(longest - frames.begin()) * kFrame;
+  state.counters["longest_at_s"] = static_cast<double>(longest - wall.begin()) * kFrame;
   state.counters["longest_x_median"] = *longest / median;
+  state.counters["longest_cpu_us"] = frames[static_cast<size_t>(longest - wall.begin())].cpu;
+  state.counters["cpu_median_us"] = cpuMedian;
+  state.counters["cpu_longest_us"] = *longestCpu;
+  state.counters["cpu_longest_x_median"] = *longestCpu / cpuMedian;
   state.counters["start_us"] = start;
   state.counters["scene_load_us"] = load;
   state.counters["start_x_load"] = start / load;
+
+  // The ten longest frames, with (when profiled) their phases (wall / CPU
+  // microseconds); what the phases do not cover is the runner's own work
+  // between frames.
+  if (profile) {
+    PhaseTimes mean;
+    for (const Frame& f : frames)
+      for (size_t p = 0; p < mean.wallUs.size(); ++p) {
+        mean.wallUs[p] += f.phases.wallUs[p] / static_cast<double>(frames.size());
+        mean.cpuUs[p] += f.phases.cpuUs[p] / static_cast<double>(frames.size());
+      }
+    std::cerr << "mean frame:";
+    for (size_t p = 0; p < mean.wallUs.size(); ++p)
+      std::cerr << " " << FramePhaseName(static_cast<FramePhase>(p)) << " " << mean.wallUs[p] << "/"
+                << mean.cpuUs[p];
+    std::cerr << "\n";
+  }
+  const size_t kShown = std::min<size_t>(profile ? 40 : 10, frames.size());
+  std::vector<size_t> order(frames.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::partial_sort(order.begin(), order.begin() + kShown, order.end(),
+                    [&](size_t a, size_t b) { return frames[a].wall > frames[b].wall; });
+  std::cerr << (profile ? "profiled" : "plain") << " run, longest frames (median " << median
+            << " us):\n";
+  for (size_t k = 0; k < kShown; ++k) {
+    const Frame& f = frames[order[k]];
+    double covered = 0;
+    std::cerr << "  frame " << order[k] << " at " << static_cast<double>(order[k]) * kFrame
+              << " s: " << f.wall << " us wall, " << f.cpu << " us cpu, " << f.phases.logLines
+              << " log line(s):";
+    for (size_t p = 0; p < static_cast<size_t>(FramePhase::Count); ++p) {
+      covered += f.phases.wallUs[p];
+      if (f.phases.wallUs[p] >= 0.05 * f.wall)
+        std::cerr << " " << FramePhaseName(static_cast<FramePhase>(p)) << " " << f.phases.wallUs[p]
+                  << "/" << f.phases.cpuUs[p];
+    }
+    if (profile) std::cerr << " runner " << f.wall - covered;
+    std::cerr << "\n";
+  }
+}
+
+void BM_TenMinutePlay(benchmark::State& state) {
+  TenMinutePlay(state, false);
 }
 BENCHMARK(BM_TenMinutePlay)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The same run with every frame's phases timed (a little slower per frame).
+void BM_TenMinutePlayProfiled(benchmark::State& state) {
+  TenMinutePlay(state, true);
+}
+BENCHMARK(BM_TenMinutePlayProfiled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace yw

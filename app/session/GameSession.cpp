@@ -90,7 +90,12 @@ void GameSession::Build() {
   host_ = std::make_unique<DesktopHost>(options_.host);
   AttachHost(*engine_, *host_);
   SettingsStore* store = store_.get();
-  engine_->AddFrameEndListener([store] { store->Commit(); });
+  Engine* engine = engine_.get();
+  engine_->AddFrameEndListener([engine, store] {
+    engine->ProfileLap(FramePhase::FrameEnd);
+    store->Commit();
+    engine->ProfileLap(FramePhase::StoreCommit);
+  });
 }
 
 bool GameSession::Start(std::string& error) {

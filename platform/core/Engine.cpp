@@ -500,7 +500,9 @@ void Engine::ForEachRunning() {
 void Engine::RunFrame(float realDt) {
   if (realDt < 0) realDt = 0;
   inFrame_ = true;
+  if (profile_) profile_->BeginFrame();
   for (auto& fn : frameStart_) fn(realDt);
+  ProfileLap(FramePhase::FrameStart);
   time_.unscaledDeltaTime = realDt;
   const float dt = realDt * time_.timeScale;
   time_.deltaTime = dt;
@@ -509,6 +511,7 @@ void Engine::RunFrame(float realDt) {
   time_.frameCount++;
 
   RunStarts();
+  ProfileLap(FramePhase::Starts);
 
   fixedAccumulator_ += dt;
   int steps = 0;
@@ -520,14 +523,20 @@ void Engine::RunFrame(float realDt) {
     }
     time_.deltaTime = time_.fixedDeltaTime;
     if (PhysicsSystem* physics = this->physics()) physics->Step(time_.fixedDeltaTime);
+    ProfileLap(FramePhase::Triggers);
     ForEachRunning<&Component::FixedUpdate>();
+    ProfileLap(FramePhase::FixedUpdate);
   }
   time_.deltaTime = dt;
 
   ForEachRunning<&Component::Update>();
+  ProfileLap(FramePhase::Update);
   scheduler_.RunDue(time_);
+  ProfileLap(FramePhase::Delayed);
   if (NavigationSystem* navigation = this->navigation()) navigation->Update(time_.deltaTime);
+  ProfileLap(FramePhase::Navigation);
   ForEachRunning<&Component::LateUpdate>();
+  ProfileLap(FramePhase::LateUpdate);
 
   FlushRemovals();
   DeleteRemoved();
@@ -559,9 +568,14 @@ void Engine::RunFrame(float realDt) {
     SwitchScene(requestedScene_, prepared.get());
   }
   DeleteRemoved();  // what the scene switches removed
+  ProfileLap(FramePhase::Removals);
 
   inFrame_ = false;
   for (auto& fn : frameEnd_) fn();
+  if (profile_) {
+    profile_->Lap(FramePhase::FrameEnd);
+    profile_->EndFrame();
+  }
 }
 
 }  // namespace yw

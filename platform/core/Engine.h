@@ -28,6 +28,7 @@
 #include "platform/core/AsyncSceneLoad.h"
 #include "platform/core/Component.h"
 #include "platform/core/ComponentTypes.h"
+#include "platform/core/FrameProfile.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Input.h"
 #include "platform/core/NavigationSystem.h"
@@ -86,6 +87,13 @@ class Engine {
   // Called at step 7 of every frame, in the order added.
   void AddFrameEndListener(std::function<void()> fn) { frameEnd_.push_back(std::move(fn)); }
   bool inFrame() const { return inFrame_; }
+  // Times every frame's phases into `profile` (null: off, the default).
+  void SetFrameProfile(FrameProfile* profile) { profile_ = profile; }
+  // Charges the time since the last lap to `phase` (for systems that split
+  // their own work, like the physics step); nothing while no profile is set.
+  void ProfileLap(FramePhase phase) {
+    if (profile_) profile_->Lap(phase);
+  }
 
   // Engine-wide services that modules attach, one slot per service type (see
   // Services below; a new kind of service adds its type there). Not owned:
@@ -232,6 +240,7 @@ class Engine {
   struct AsyncJob;
   std::vector<std::shared_ptr<AsyncJob>> asyncJobs_;
   bool inFrame_ = false;
+  FrameProfile* profile_ = nullptr;
   int busy_ = 0;  // nesting of Busy guards
 };
 

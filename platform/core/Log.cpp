@@ -10,6 +10,7 @@ struct LogState {
   bool keepOn = false;
   bool echo = true;
   std::deque<std::string> history;
+  uint64_t written = 0;
 };
 LogState& State() {
   static LogState s;
@@ -19,6 +20,7 @@ constexpr size_t kHistoryLimit = 512;
 
 void Append(std::string_view line) {
   auto& s = State();
+  ++s.written;
   if (s.echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   s.history.emplace_back(line);
   if (s.history.size() > kHistoryLimit) s.history.pop_front();
@@ -54,6 +56,9 @@ bool Log::Contains(std::string_view text) {
   for (const auto& l : State().history)
     if (l.find(text) != std::string::npos) return true;
   return false;
+}
+uint64_t Log::LinesWritten() {
+  return State().written;
 }
 void Log::ClearHistory() {
   State().history.clear();

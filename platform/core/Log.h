@@ -1,6 +1,7 @@
 #pragma once
 // The platform log. Lines go to stderr and to a short in-memory history that
 // tests read. The game can switch it off for the rest of a run.
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class Log {
   static const std::deque<std::string>& History();
   static bool Contains(std::string_view text);
   static void ClearHistory();
+  // Lines written since the program started (profiling).
+  static uint64_t LinesWritten();
 };
 
 }  // namespace yw

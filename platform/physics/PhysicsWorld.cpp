@@ -589,6 +589,7 @@ void PhysicsWorld::Step(float) {
     ++it;
   }
 
+  engine_.ProfileLap(FramePhase::Physics);
   // Handlers may hide, show or remove things: an Enter or Stay whose overlap
   // has ended meanwhile (its Exit already delivered) is dropped.
   for (size_t i = 0; i < reports.size(); ++i) {
