@@ -442,6 +442,7 @@ bool Engine::SwitchScene(const std::string& name, PreparedScene* prepared) {
   DeleteRemoved();
   activeScene_ = name;
   for (auto* r : newRoots) Place(r);
+  if (PhysicsSystem* physics = this->physics()) physics->ScenePlaced();
   return true;
 }
 
@@ -482,14 +483,20 @@ void Engine::ForEachRunning() {
   // Components made since the last pass take their type's place (after the
   // ones of the same place made before them). Made during this pass, they
   // wait for the next: the count is taken first.
-  for (Component* c : joining_) {
-    if (c->removed_) continue;
-    auto at = std::upper_bound(
-        frameOrder_.begin(), frameOrder_.end(), c->framePlace_,
-        [](int place, const Component* other) { return place < other->framePlace_; });
-    frameOrder_.insert(at, c);
+  // Merged in one pass: a scene's thousands of components joining at once
+  // would otherwise shift the whole list once per component.
+  if (!joining_.empty()) {
+    std::erase_if(joining_, [](const Component* c) { return c->removed_; });
+    auto byPlace = [](const Component* a, const Component* b) {
+      return a->framePlace_ < b->framePlace_;
+    };
+    std::stable_sort(joining_.begin(), joining_.end(), byPlace);
+    const auto middle = static_cast<std::ptrdiff_t>(frameOrder_.size());
+    frameOrder_.insert(frameOrder_.end(), joining_.begin(), joining_.end());
+    std::inplace_merge(frameOrder_.begin(), frameOrder_.begin() + middle, frameOrder_.end(),
+                       byPlace);
+    joining_.clear();
   }
-  joining_.clear();
   const size_t n = frameOrder_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameOrder_[i];

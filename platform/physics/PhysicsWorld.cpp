@@ -530,6 +530,10 @@ size_t PhysicsWorld::colliderCount() const {
   return impl_->entries.size();
 }
 
+void PhysicsWorld::ScenePlaced() {
+  impl_->SyncAll(engine_.time().frameCount);
+}
+
 void PhysicsWorld::Step(float) {
   Impl& m = *impl_;
   m.SyncAll(engine_.time().frameCount);

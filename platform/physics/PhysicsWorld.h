@@ -97,6 +97,7 @@ class PhysicsWorld : public PhysicsSystem {
                uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
   void Step(float dt) override;
+  void ScenePlaced() override;
 
   // Character-body support: an upright capsule (total height, caps included)
   // centred at `from`, swept to `to` against solid (non-trigger) colliders,
