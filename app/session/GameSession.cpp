@@ -93,7 +93,7 @@ void GameSession::Build() {
   Engine* engine = engine_.get();
   engine_->AddFrameEndListener([engine, store] {
     engine->ProfileLap(FramePhase::FrameEnd);
-    store->Commit();
+    store->CommitInBackground();
     engine->ProfileLap(FramePhase::StoreCommit);
   });
 }

@@ -127,6 +127,9 @@ void SaveAndLoadGame::OnSaveGame2() {
     Log::Write("saved yard: the player is gone; its pose is not saved");
   }
   stored::Set(store, keys::YesSave, true);
+  // A save point: the record goes to the store's writer now, without
+  // waiting for the frame's end (nor making the frame wait for the disk).
+  if (store) store->CommitInBackground();
 }
 
 void SaveAndLoadGame::LoadGirds() {

@@ -7,14 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -46,6 +49,26 @@ struct Entry {
 };
 
 using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+
+// What one commit writes: every row first when `clear`, then the values in
+// order (a key written twice keeps the later value).
+struct Batch {
+  bool clear = false;
+  std::vector<std::pair<std::string, StoreValue>> writes;
+  bool empty() const { return !clear && writes.empty(); }
+  // Lays a later batch over this one.
+  void Add(Batch&& later) {
+    if (later.clear) {
+      *this = std::move(later);
+      return;
+    }
+    if (writes.empty()) {
+      writes = std::move(later.writes);
+      return;
+    }
+    for (auto& w : later.writes) writes.push_back(std::move(w));
+  }
+};
 
 std::string SqliteMessage(sqlite3* db, int rc) {
   return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
@@ -105,7 +128,70 @@ struct SettingsStore::Impl {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_stmt* clearAll = nullptr;
   bool commitFailing = false;  // log a failing commit once, not every frame
-  bool replacing = false;      // a damaged file is being replaced
+  bool replacing = false;      // a damaged file has just been replaced
+
+  // The writer: while the file is open, a thread of the store's own owns the
+  // connection and writes the batches the game hands it, so a frame never
+  // waits for the disk (nor for a checkpoint's sync). The game's memory
+  // stays the truth: a batch that fails is kept and tried again, merged
+  // under what came after it, until it is written or the store is closed.
+  std::thread writer;
+  static thread_local bool onWriter;  // this thread is a store's writer
+  std::mutex mutex;                   // guards what follows, up to `logs`
+  std::condition_variable wake;       // work for the writer
+  std::condition_variable idle;       // the writer finished a batch
+  Batch queued;                       // handed over, not taken yet
+  Batch carry;                        // failed: written again with the next try
+  bool retry = false;                 // try `carry` again
+  bool busy = false;                  // a batch is being written
+  bool stop = false;
+  bool wantAll = false;  // the file was replaced: everything in memory is to be written
+  std::vector<std::pair<bool, std::string>> logs;  // (error, line) for the game thread
+  std::atomic<bool> writable{false};               // the connection is usable
+
+  // Log lines made on the writer wait for the game thread (the log is not
+  // thread-safe); elsewhere they are written at once.
+  void Note(bool error, std::string line) {
+    if (onWriter) {
+      std::lock_guard lock(mutex);
+      logs.emplace_back(error, std::move(line));
+    } else if (error) {
+      Log::Error(line);
+    } else {
+      Log::Write(line);
+    }
+  }
+  void FlushLogs() {
+    std::vector<std::pair<bool, std::string>> out;
+    {
+      std::lock_guard lock(mutex);
+      out.swap(logs);
+    }
+    for (auto& [error, line] : out) error ? Log::Error(line) : Log::Write(line);
+  }
+  // What changed in memory since the last hand-over, as a batch.
+  Batch TakeChanges() {
+    Batch b;
+    b.clear = clearPending;
+    b.writes.reserve(dirty.size());
+    for (Map::value_type* e : dirty) {
+      b.writes.emplace_back(e->first, e->second.value);
+      e->second.dirty = false;
+    }
+    dirty.clear();
+    clearPending = false;
+    return b;
+  }
+  enum class Wrote { Ok, Failed, Damaged };
+  // One transaction; `damage` says what failed when the file turned out damaged.
+  Wrote Write(const Batch& b, std::string& damage);
+  void WriterLoop();
+  void StartWriter();
+  void StopWriter();
+  // Hands what changed to the writer (and asks a failed batch to be tried again).
+  void Post();
+  // Waits until the writer has nothing left in hand.
+  void WaitIdle();
   // Held open, with an exclusive flock(), while this store writes the file: a
   // second copy of the game sees it taken and plays without saving instead of
   // writing the same progress from two places. The descriptor outlives the
@@ -158,8 +244,18 @@ struct SettingsStore::Impl {
   // Sets the connection up for use: WAL, statements, the table.
   bool Prepare(std::string& why);
   // A file found damaged while saving (it passed the check at opening): it
-  // is moved aside and everything in memory goes to a fresh file.
+  // is moved aside and a fresh one made, to which everything in memory goes
+  // (the caller sees to that). False: the store is memory-only from now on.
   bool ReplaceDamaged(const std::string& what);
+  // Marks every value to be written again.
+  void MarkAllDirty() {
+    dirty.clear();
+    for (auto& e : values) {
+      e.second.dirty = true;
+      dirty.push_back(&e);
+    }
+    clearPending = false;  // the fresh file holds nothing to clear
+  }
   bool MoveAside(std::string& kept, std::string& why);
 };
 
@@ -421,8 +517,8 @@ bool SettingsStore::Impl::ReplaceDamaged(const std::string& what) {
   const std::string name = "Settings store " + path;
   std::string kept, why;
   if (!MoveAside(kept, why)) {
-    Log::Error(name + " turned out damaged while saving (" + what +
-               ") and cannot be moved aside (" + why + "); settings are kept in memory only");
+    Note(true, name + " turned out damaged while saving (" + what +
+                   ") and cannot be moved aside (" + why + "); settings are kept in memory only");
     return false;
   }
   int rc = SQLITE_OK;
@@ -430,22 +526,17 @@ bool SettingsStore::Impl::ReplaceDamaged(const std::string& what) {
       (rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                             nullptr)) != SQLITE_OK ||
       !Prepare(why)) {
-    Log::Error(name + " turned out damaged while saving (" + what + "); kept it as " + kept +
-               " but cannot make a fresh file (" + (rc != SQLITE_OK ? SqliteMessage(db, rc) : why) +
-               "); settings are kept in memory only");
+    Note(true, name + " turned out damaged while saving (" + what + "); kept it as " + kept +
+                   " but cannot make a fresh file (" +
+                   (rc != SQLITE_OK ? SqliteMessage(db, rc) : why) +
+                   "); settings are kept in memory only");
     CloseDb();
     Unlock();
     return false;
   }
   sqlite3_extended_result_codes(db, 1);
-  dirty.clear();
-  for (auto& e : values) {
-    e.second.dirty = true;
-    dirty.push_back(&e);
-  }
-  clearPending = false;  // the fresh file holds nothing to clear
-  Log::Error(name + " turned out damaged while saving (" + what + "); kept it as " + kept +
-             " and saves what the game holds to a fresh file");
+  Note(true, name + " turned out damaged while saving (" + what + "); kept it as " + kept +
+                 " and saves what the game holds to a fresh file");
   return true;
 }
 
@@ -568,25 +659,38 @@ bool SettingsStore::Open(const std::string& path) {
   if (sqlite3_db_readonly(d.db, "main") == 1) {
     Log::Write(name + ": " + std::to_string(loaded.size()) + " key(s) loaded");
     if (!d.ReplaceDamaged("it can be read but not written")) return false;
+    d.MarkAllDirty();
+    d.StartWriter();
     Commit();
     return true;
   }
   Log::Write(name + ": " + std::to_string(loaded.size()) + " key(s) loaded");
+  d.StartWriter();
   return true;
 }
 
 void SettingsStore::Close() {
-  if (impl_->db) {
+  Impl& d = *impl_;
+  if (d.writer.joinable()) {
     Commit();
+    d.StopWriter();
+    d.FlushLogs();
     if (hasPendingChanges())
-      Log::Error("Settings store " + impl_->path + ": closed with changes that were not saved");
-    impl_->CloseDb();
+      Log::Error("Settings store " + d.path + ": closed with changes that were not saved");
   }
-  impl_->Unlock();
+  d.CloseDb();
+  d.writable = false;
+  {
+    std::lock_guard lock(d.mutex);
+    d.carry = {};
+    d.queued = {};
+    d.wantAll = d.retry = false;
+  }
+  d.Unlock();
 }
 
 bool SettingsStore::isOpen() const {
-  return impl_->db != nullptr;
+  return impl_->writable;
 }
 const std::string& SettingsStore::path() const {
   return impl_->path;
@@ -635,42 +739,39 @@ void SettingsStore::DeleteAll() {
   impl_->clearPending = true;
 }
 
-void SettingsStore::Commit() {
-  Impl& d = *impl_;
-  if (!d.db || (!d.clearPending && d.dirty.empty())) return;
+thread_local bool SettingsStore::Impl::onWriter = false;
 
+SettingsStore::Impl::Wrote SettingsStore::Impl::Write(const Batch& b, std::string& damage) {
   auto fail = [&](const char* what) {
-    const int code = sqlite3_extended_errcode(d.db) & 0xFF;
-    const std::string message = sqlite3_errmsg(d.db);
-    sqlite3_reset(d.begin);
-    if (!sqlite3_get_autocommit(d.db)) {
-      sqlite3_step(d.rollback);
-      sqlite3_reset(d.rollback);
+    const int code = sqlite3_extended_errcode(db) & 0xFF;
+    const std::string message = sqlite3_errmsg(db);
+    sqlite3_reset(begin);
+    if (!sqlite3_get_autocommit(db)) {
+      sqlite3_step(rollback);
+      sqlite3_reset(rollback);
     }
-    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !d.replacing) {
-      d.replacing = true;  // once: a fresh file that fails too is an ordinary failure
-      if (d.ReplaceDamaged(std::string(what) + " failed: " + message)) Commit();
-      d.replacing = false;
-      return;
+    // Once: a fresh file that fails too is an ordinary failure.
+    if ((code == SQLITE_CORRUPT || code == SQLITE_NOTADB) && !replacing) {
+      damage = std::string(what) + " failed: " + message;
+      return Wrote::Damaged;
     }
-    if (!d.commitFailing)
-      Log::Error("Settings store " + d.path + ": " + what + " failed (" + message +
-                 "); the changes are kept in memory and tried again");
-    d.commitFailing = true;
+    if (!commitFailing)
+      Note(true, "Settings store " + path + ": " + what + " failed (" + message +
+                     "); the changes are kept in memory and tried again");
+    commitFailing = true;
+    return Wrote::Failed;
   };
 
-  if (sqlite3_step(d.begin) != SQLITE_DONE) return fail("starting a transaction");
-  sqlite3_reset(d.begin);
-  if (d.clearPending) {
-    int rc = sqlite3_step(d.clearAll);
-    sqlite3_reset(d.clearAll);
+  if (sqlite3_step(begin) != SQLITE_DONE) return fail("starting a transaction");
+  sqlite3_reset(begin);
+  if (b.clear) {
+    int rc = sqlite3_step(clearAll);
+    sqlite3_reset(clearAll);
     if (rc != SQLITE_DONE) return fail("clearing all keys");
   }
-  for (Map::value_type* e : d.dirty) {
-    sqlite3_stmt* st = d.upsert;
-    const std::string& key = e->first;
+  for (const auto& [key, v] : b.writes) {
+    sqlite3_stmt* st = upsert;
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const StoreValue& v = e->second.value;
     sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
     sqlite3_bind_null(st, 3);
     sqlite3_bind_null(st, 4);
@@ -680,29 +781,139 @@ void SettingsStore::Commit() {
     } else if (auto* f = std::get_if<float>(&v)) {
       sqlite3_bind_double(st, 4, *f);
     } else {
-      const std::string& s = std::get<std::string>(v);
-      sqlite3_bind_text(st, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      const std::string& str = std::get<std::string>(v);
+      sqlite3_bind_text(st, 5, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
     }
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE) return fail("writing a key");
   }
-  if (sqlite3_step(d.commit) != SQLITE_DONE) {
-    sqlite3_reset(d.commit);
+  if (sqlite3_step(commit) != SQLITE_DONE) {
+    sqlite3_reset(commit);
     return fail("committing");
   }
-  sqlite3_reset(d.commit);
+  sqlite3_reset(commit);
+  if (commitFailing) Note(false, "Settings store " + path + ": saving works again");
+  commitFailing = false;
+  return Wrote::Ok;
+}
 
-  for (Map::value_type* e : d.dirty) e->second.dirty = false;
-  d.dirty.clear();
-  d.clearPending = false;
-  if (d.commitFailing) Log::Write("Settings store " + d.path + ": saving works again");
-  d.commitFailing = false;
+void SettingsStore::Impl::WriterLoop() {
+  onWriter = true;
+  std::unique_lock lock(mutex);
+  for (;;) {
+    wake.wait(lock, [&] { return stop || !queued.empty() || retry; });
+    if (queued.empty() && !retry) break;  // stopping, nothing left
+    Batch b = std::move(carry);
+    carry = {};
+    b.Add(std::move(queued));
+    queued = {};
+    retry = false;
+    busy = true;
+    lock.unlock();
+    std::string damage;
+    const Wrote r = b.empty() ? Wrote::Ok : Write(b, damage);
+    bool replaced = false, lost = false;
+    if (r == Wrote::Damaged) {
+      replaced = ReplaceDamaged(damage);
+      lost = !replaced;
+    }
+    if (r != Wrote::Damaged) replacing = false;
+    lock.lock();
+    busy = false;
+    if (r == Wrote::Failed) {
+      // Older than anything queued meanwhile: it goes under it.
+      b.Add(std::move(carry));
+      carry = std::move(b);
+    } else if (replaced) {
+      replacing = true;
+      wantAll = true;  // the game thread hands over everything it holds
+      carry = {};
+    } else if (lost) {
+      // Memory-only from now on: what was not written stays pending.
+      writable = false;
+      b.Add(std::move(queued));
+      queued = {};
+      carry = std::move(b);
+      idle.notify_all();
+      break;
+    }
+    idle.notify_all();
+  }
+}
+
+void SettingsStore::Impl::StartWriter() {
+  stop = busy = retry = wantAll = false;
+  writable = true;
+  writer = std::thread([this] { WriterLoop(); });
+}
+
+void SettingsStore::Impl::StopWriter() {
+  {
+    std::lock_guard lock(mutex);
+    stop = true;
+  }
+  wake.notify_all();
+  if (writer.joinable()) writer.join();
+}
+
+void SettingsStore::Impl::Post() {
+  if (!writable) return;
+  bool everything;
+  {
+    std::lock_guard lock(mutex);
+    everything = wantAll;
+    wantAll = false;
+  }
+  if (everything) MarkAllDirty();
+  if (!clearPending && dirty.empty()) {
+    std::lock_guard lock(mutex);
+    if (carry.empty() || busy) return;
+    retry = true;
+  } else {
+    Batch b = TakeChanges();
+    if (everything) b.clear = true;  // nothing older may survive on the fresh file
+    std::lock_guard lock(mutex);
+    queued.Add(std::move(b));
+  }
+  wake.notify_one();
+}
+
+void SettingsStore::Impl::WaitIdle() {
+  std::unique_lock lock(mutex);
+  idle.wait(lock, [&] { return !busy && queued.empty() && !retry; });
+}
+
+void SettingsStore::Commit() {
+  Impl& d = *impl_;
+  if (!d.writer.joinable()) return;
+  d.Post();
+  d.WaitIdle();
+  bool again;
+  {
+    std::lock_guard lock(d.mutex);
+    again = d.wantAll;
+  }
+  if (again) {  // the file was replaced: everything goes to the fresh one now
+    d.Post();
+    d.WaitIdle();
+  }
+  d.FlushLogs();
+}
+
+void SettingsStore::CommitInBackground() {
+  Impl& d = *impl_;
+  if (!d.writer.joinable()) return;
+  d.FlushLogs();
+  d.Post();
 }
 
 bool SettingsStore::hasPendingChanges() const {
-  return impl_->clearPending || !impl_->dirty.empty();
+  Impl& d = *impl_;
+  if (d.clearPending || !d.dirty.empty()) return true;
+  std::lock_guard lock(d.mutex);
+  return d.busy || d.retry || d.wantAll || !d.queued.empty() || !d.carry.empty();
 }
 
 std::vector<std::pair<std::string, StoreValue>> SettingsStore::Entries() const {

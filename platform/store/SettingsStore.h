@@ -1,8 +1,11 @@
 #pragma once
 // The stored-settings store: integers, floats and strings under text keys.
 // Reads come from memory. Writes land in memory at once and are committed to
-// an SQLite file (WAL) by Commit(), which the engine calls at the end of every
-// frame: one transaction per frame, and nothing at all when nothing changed.
+// an SQLite file (WAL): the session hands each frame's changes to the store's
+// writer thread at the frame's end (CommitInBackground), one transaction per
+// frame and nothing at all when nothing changed, so a frame never waits for
+// the disk. Commit() writes and waits (save points); Close() writes whatever
+// is still in hand before it returns.
 // A file that is not a readable store is renamed aside (never deleted) and the
 // store starts from defaults, with a log line saying so. A file that cannot be
 // written (or whose folder cannot be), or that another copy of the game has
@@ -48,8 +51,14 @@ class SettingsStore {
   void SetString(std::string_view key, const std::string& value);
   void DeleteAll();
 
-  // Writes what changed since the last commit in one transaction.
+  // Writes what changed since the last commit in one transaction and
+  // returns once it is in the file (or the write failed; the changes then
+  // stay pending and are tried again at the next commit).
   void Commit();
+  // Hands what changed to the writer thread and returns at once; a commit
+  // that failed is tried again. Log lines of earlier writes are written here.
+  void CommitInBackground();
+  // Changes not known to be in the file yet (in memory or in the writer's hands).
   bool hasPendingChanges() const;
 
   // Every key and value, sorted by key (for reports).

@@ -4,8 +4,12 @@
 #include "game/shop/SaveAndLoadGame.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "game/GameTypes.h"
 #include "game/garden/Flower1.h"
@@ -175,6 +179,43 @@ TEST_F(SaveAndLoadGameTest, ObjectsWithSavedValuesThatAreNotNumbersAreSkipped) {
   ASSERT_EQ(Found("Earth").size(), 1u);
   EXPECT_EQ(Found("Earth")[0]->position(), Vec3(1, 0, 0));
   EXPECT_TRUE(Log::Contains("1 dug beds skipped: their saved values are not numbers"));
+}
+
+// Going to sleep is a save point: the record reaches the file with no
+// frame's end, no later commit and no quit after it.
+TEST_F(SaveAndLoadGameTest, TheSleepSaveReachesTheFileOnItsOwn) {
+  char tmpl[] = "/tmp/yw_sleep_save_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, path = dir + "/store.db";
+  ASSERT_TRUE(store.Open(path));
+  player->SetLocalPosition(Vec3(4, 0, 2));
+  saver->OnSaveGame();
+  // What a second program reading the file finds (the writer works on its own thread).
+  auto saved = [&] {
+    std::map<std::string, double> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT key, ival, fval FROM settings WHERE key IN ('YesSave', 'posX')",
+                           -1, &st, nullptr) == SQLITE_OK)
+      while (sqlite3_step(st) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))] =
+            sqlite3_column_type(st, 1) == SQLITE_INTEGER ? sqlite3_column_int(st, 1)
+                                                         : sqlite3_column_double(st, 2);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+  };
+  std::map<std::string, double> rows;
+  for (int i = 0; i < 2000 && rows.size() < 2; ++i) {
+    rows = saved();
+    if (rows.size() < 2) usleep(1000);
+  }
+  store.Close();
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(rows["YesSave"], 1);
+  EXPECT_EQ(rows["posX"], 4);
 }
 
 TEST_F(SaveAndLoadGameTest, DeletingTheSaveOnlySaysItIsSwitchedOff) {

@@ -187,6 +187,60 @@ TEST_F(SettingsStoreTest, OnlyCommittedWritesReachTheFile) {
   EXPECT_EQ(reader.GetInt("Lei"), 1);
 }
 
+// Frames hand their changes to the writer thread; a clean quit right after
+// still finds them in the file, a DeleteAll keeps its place among them, and
+// a write that fails (another program holds the lock) is kept, merged under
+// later frames and written once the lock is gone.
+TEST_F(SettingsStoreTest, FramesCommittedInTheBackgroundReachTheFileAndAFailedOneIsTriedAgain) {
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    for (int frame = 1; frame <= 50; ++frame) {
+      s.SetInt("Money", frame);
+      if (frame == 30) s.DeleteAll();
+      if (frame == 20) s.SetString("Gone", "x");
+      if (frame == 40) s.SetString("Name", "Ann");
+      s.CommitInBackground();
+    }
+    s.Close();  // no wait in between: the quit writes what is still in hand
+  }
+  {
+    SettingsStore s;
+    ASSERT_TRUE(s.Open(path_));
+    EXPECT_EQ(s.GetInt("Money"), 50);
+    EXPECT_EQ(s.GetString("Name"), "Ann");
+    EXPECT_FALSE(s.HasKey("Gone"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.SetInt("Money", 51);
+    s.SetString("Name", "Bea");
+    s.CommitInBackground();
+    // The failure is reported on a later frame, from the game's thread.
+    for (int i = 0; i < 2000 && !Log::Contains("failed"); ++i) {
+      usleep(1000);
+      s.CommitInBackground();
+    }
+    EXPECT_TRUE(Log::Contains("failed"));
+    EXPECT_TRUE(s.hasPendingChanges());
+    s.SetInt("Money", 52);  // a later frame, while still failing
+    s.CommitInBackground();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (int i = 0; i < 2000 && s.hasPendingChanges(); ++i) {
+      usleep(1000);
+      s.CommitInBackground();
+    }
+    EXPECT_FALSE(s.hasPendingChanges());
+    EXPECT_TRUE(Log::Contains("saving works again"));
+  }
+  SettingsStore s;
+  ASSERT_TRUE(s.Open(path_));
+  EXPECT_EQ(s.GetInt("Money"), 52);
+  EXPECT_EQ(s.GetString("Name"), "Bea");
+}
+
 TEST_F(SettingsStoreTest, DeleteAllIsOrderedWithTheFramesWrites) {
   {
     SettingsStore s;
