@@ -295,24 +295,40 @@ TEST_F(UiTreeTest, TheWheelOrAPressScrollsATextOrItsBarUnlessSomethingCoversThem
   EXPECT_EQ(ScrollAt(Items(), {500, 300}).bar, nullptr) << "texts scroll only up and down";
 }
 
-// The yard's real interface, as the window lays it out.
-class YardUiTest : public ::testing::Test {
+// A scene's real interface, as the window lays it out.
+class SceneUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
     dir = std::filesystem::temp_directory_path() /
-          ("yw_yard_ui_" + std::to_string(::getpid()) + "_" +
+          ("yw_scene_ui_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
+  }
+  void Start(const std::string& scene) {
     SessionOptions o;
     o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-    o.scene = "GameScene";
+    o.scene = scene;
     o.storePath = (dir / "store.db").string();
     o.newStore = true;
     o.lockstep = true;
     session = std::make_unique<GameSession>(o);
     std::string err;
     ASSERT_TRUE(session->Start(err)) << err;
+  }
+  // The paths of what draws after `path`'s own widget and lies outside its tree.
+  std::vector<std::string> DrawnOver(const std::string& path) {
+    const auto items = Items();
+    size_t at = items.size();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (&items[i].widget->object() == Find(path)) at = i;
+    EXPECT_LT(at, items.size()) << path << " is not drawn";
+    std::vector<std::string> over;
+    const std::string tree = path.substr(0, path.rfind('/') + 1);
+    for (size_t i = at + 1; i < items.size(); ++i)
+      if (items[i].widget->object().Path().rfind(tree, 0) != 0)
+        over.push_back(items[i].widget->object().Path());
+    return over;
   }
   void TearDown() override {
     if (session) session->Shutdown();
@@ -350,7 +366,8 @@ class YardUiTest : public ::testing::Test {
 // The reward chest opens as the yard starts; the pause panel (and the facade's
 // reward dialog, which waits for the player with the game running) must not
 // cover the pause card or take its clicks.
-TEST_F(YardUiTest, ThePauseCardDrawsAboveTheOpenChestAndTheRewardDialogAndTakesTheClicks) {
+TEST_F(SceneUiTest, ThePauseCardDrawsAboveTheOpenChestAndTheRewardDialogAndTakesTheClicks) {
+  Start("GameScene");
   Run(1);
   ASSERT_TRUE(Find("AdModule/ChestPanel_H")->shownInHierarchy());
   EXPECT_EQ(ClickAt("AdModule/ChestPanel_H/OpenButton"),
@@ -360,16 +377,7 @@ TEST_F(YardUiTest, ThePauseCardDrawsAboveTheOpenChestAndTheRewardDialogAndTakesT
   EXPECT_EQ(session->engine().registry().Call(Find("GameFlow"), "Pause", "OnPauseGame", Json(0)),
             "");
   ASSERT_TRUE(Find("GameFlow/PausePanel")->shownInHierarchy());
-  const auto items = Items();
-  size_t card = items.size();
-  for (size_t i = 0; i < items.size(); ++i)
-    if (&items[i].widget->object() == Find("GameFlow/PausePanel/Card")) card = i;
-  ASSERT_LT(card, items.size());
-  std::vector<std::string> over;
-  for (size_t i = card + 1; i < items.size(); ++i)
-    if (items[i].widget->object().Path().rfind("GameFlow/PausePanel/", 0) != 0)
-      over.push_back(items[i].widget->object().Path());
-  EXPECT_EQ(over, std::vector<std::string>{}) << "drawn over the pause card";
+  EXPECT_EQ(DrawnOver("GameFlow/PausePanel/Card"), std::vector<std::string>{});
   for (const char* b : {"GameFlow/PausePanel/Resume", "GameFlow/PausePanel/Menu",
                         "GameFlow/PausePanel/Settings/Music/Off"})
     EXPECT_EQ(ClickAt(b), ButtonOf(b)) << b;
@@ -385,6 +393,27 @@ TEST_F(YardUiTest, ThePauseCardDrawsAboveTheOpenChestAndTheRewardDialogAndTakesT
   Find("AdEmpty/CustomCanvas/Panel/RewardDialog")->SetShown(false);
   EXPECT_EQ(ClickAt("AdModule/ChestPanel_H/OpenButton"),
             ButtonOf("AdModule/ChestPanel_H/OpenButton"));
+}
+
+// The menus' settings panel covers the menu: its card draws over the menu's
+// buttons, which take no click while it is open.
+TEST_F(SceneUiTest, TheMenusSettingsPanelDrawsAboveTheMenuAndTakesTheClicks) {
+  for (const char* scene : {"MainMenu", "MenuScene"}) {
+    SCOPED_TRACE(scene);
+    Start(scene);
+    Run(0.2f);
+    ASSERT_NE(ClickAt("MenuCanvas/SettingsButton"), nullptr);
+    ButtonOf("MenuCanvas/SettingsButton")->Click();
+    session->Frame(1.0f / 60);
+    ASSERT_TRUE(Find("MenuCanvas/SettingsPanel")->shownInHierarchy());
+    EXPECT_EQ(DrawnOver("MenuCanvas/SettingsPanel/Card"), std::vector<std::string>{});
+    for (const char* b : {"MenuCanvas/Play", "MenuCanvas/Quit", "MenuCanvas/MusicOff"})
+      EXPECT_EQ(ClickAt(b), nullptr) << b << " takes a click through the settings panel";
+    for (const char* b :
+         {"MenuCanvas/SettingsPanel/Settings/Music/Off", "MenuCanvas/SettingsPanel/Done"})
+      EXPECT_EQ(ClickAt(b), ButtonOf(b)) << b;
+    session->Shutdown();
+  }
 }
 
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
