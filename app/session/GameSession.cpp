@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "admodule/AdRun.h"
 #include "game/GameTypes.h"
@@ -80,13 +81,23 @@ void GameSession::Build() {
   navigation_ = std::make_unique<NavigationWorld>(*engine_, options_.assetsDir + "/navmesh");
   audio_ = std::make_unique<AudioMixer>(*engine_, options_.assetsDir + "/sounds");
   SetAdRunFacts({options_.editor});
-  // Every sound a scene names is decoded as it loads (on the loading worker
-  // for a background load), never at its first play.
-  loader_->SetSoundPreload(engine_->registry().SoundFields(),
-                           [clips = std::weak_ptr<AudioClipLibrary>(audio_->sharedClips())](
-                               const std::vector<std::string>& names) {
-                             if (auto c = clips.lock()) c->Preload(names);
-                           });
+  // Every sound a scene names is decoded as it loads, never at its first
+  // play: a background load's worker decodes them before the scene
+  // switches; a scene loaded on the game thread (the first one) hands them
+  // to workers and play begins meanwhile, a clip still loading starting
+  // silent and catching up. Runs that repeat frame for frame wait for it.
+  audio_->sharedClips()->SetWaitForLoads(options_.lockstep);
+  loader_->SetSoundPreload(
+      engine_->registry().SoundFields(),
+      [clips = std::weak_ptr<AudioClipLibrary>(audio_->sharedClips()),
+       game = std::this_thread::get_id()](const std::vector<std::string>& names) {
+        auto c = clips.lock();
+        if (!c) return;
+        if (std::this_thread::get_id() == game)
+          c->PreloadInBackground(names);
+        else
+          c->Preload(names);
+      });
   host_ = std::make_unique<DesktopHost>(options_.host);
   AttachHost(*engine_, *host_);
   SettingsStore* store = store_.get();

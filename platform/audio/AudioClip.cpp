@@ -330,6 +330,29 @@ void AudioClipLibrary::Preload(const std::vector<std::string>& names) {
     loaded_.wait(lock, [&] { return clips_[n].state != State::Loading; });
 }
 
+void AudioClipLibrary::PreloadInBackground(const std::vector<std::string>& names) {
+  auto mine = std::make_shared<std::vector<std::string>>();
+  std::lock_guard lock(mutex_);
+  for (const std::string& n : names)
+    if (clips_.try_emplace(n).second) mine->push_back(n);
+  if (mine->empty()) return;
+  std::erase_if(workers_, [](std::future<void>& w) {
+    return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  const size_t helpers = std::min<size_t>(
+      mine->size(), std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+  auto next = std::make_shared<std::atomic<size_t>>(0);
+  for (size_t i = 0; i < helpers; ++i)
+    workers_.push_back(std::async(std::launch::async, [this, mine, next] {
+      for (size_t k = (*next)++; k < mine->size(); k = (*next)++) Load((*mine)[k]);
+    }));
+}
+
+void AudioClipLibrary::SetWaitForLoads(bool wait) {
+  std::lock_guard lock(mutex_);
+  waitForLoads_ = wait;
+}
+
 std::shared_ptr<const AudioClip> AudioClipLibrary::Answer(const std::string& fileName, Entry& e,
                                                           State& state) {
   state = e.state;
@@ -342,16 +365,17 @@ std::shared_ptr<const AudioClip> AudioClipLibrary::Answer(const std::string& fil
 }
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::Find(const std::string& fileName, State& state) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   auto [it, fresh] = clips_.try_emplace(fileName);
-  if (!fresh) return Answer(fileName, it->second, state);
-  // Never preloaded: a worker decodes it; finished workers are let go.
-  std::erase_if(workers_, [](std::future<void>& w) {
-    return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
-  workers_.push_back(std::async(std::launch::async, [this, fileName] { Load(fileName); }));
-  state = State::Loading;
-  return nullptr;
+  if (fresh) {
+    // Never preloaded: a worker decodes it; finished workers are let go.
+    std::erase_if(workers_, [](std::future<void>& w) {
+      return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    workers_.push_back(std::async(std::launch::async, [this, fileName] { Load(fileName); }));
+  }
+  if (waitForLoads_) loaded_.wait(lock, [&] { return clips_[fileName].state != State::Loading; });
+  return Answer(fileName, clips_[fileName], state);
 }
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::Get(const std::string& fileName) {

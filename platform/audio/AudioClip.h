@@ -37,8 +37,12 @@ std::vector<float> Resample(const std::vector<float>& in, int channels, int from
 //   - Preload decodes a list of clips (several at once) before they are
 //     needed: the scene loader calls it with every sound a scene names, on
 //     the thread that prepares the scene (a worker for a background load);
+//   - PreloadInBackground starts the same on workers and returns at once
+//     (a scene loaded on the game thread: play begins while they decode);
 //   - Find never decodes on the calling thread: a clip nobody preloaded
-//     starts loading on a worker, and Find says it is still loading.
+//     starts loading on a worker, and Find says it is still loading (or,
+//     with SetWaitForLoads, waits for the worker: runs that must repeat
+//     frame for frame).
 // A file that cannot be read is not tried again; the first Find or Get of it
 // logs one line naming it (logging stays on the thread that plays).
 class AudioClipLibrary {
@@ -53,6 +57,11 @@ class AudioClipLibrary {
   // Decodes every clip of `names` not read yet and returns once all of them
   // (those others are loading too) are ready or failed.
   void Preload(const std::vector<std::string>& names);
+  // Starts decoding every clip of `names` not read yet, a few at once on
+  // workers, and returns at once.
+  void PreloadInBackground(const std::vector<std::string>& names);
+  // Find waits for a clip still loading instead of answering Loading.
+  void SetWaitForLoads(bool wait);
   // The clip when it is ready; null while it loads (state Loading) or when
   // it cannot be read (Failed).
   std::shared_ptr<const AudioClip> Find(const std::string& fileName, State& state);
@@ -74,7 +83,8 @@ class AudioClipLibrary {
   std::mutex mutex_;
   std::condition_variable loaded_;
   std::unordered_map<std::string, Entry> clips_;
-  std::vector<std::future<void>> workers_;  // clips asked for before any preload
+  std::vector<std::future<void>> workers_;  // clips loading in the background
+  bool waitForLoads_ = false;
 };
 
 }  // namespace yw

@@ -186,6 +186,30 @@ TEST_F(AudioSourceTest, AMissingClipLogsItsNameAndDoesNotPlay) {
   EXPECT_TRUE(Log::Contains("has no clip to play"));
 }
 
+// Clips handed over in the background (the first scene, loaded on the game
+// thread) decode on workers; a run that must repeat frame for frame waits
+// for them at their first play instead of starting silent, named or not.
+TEST_F(AudioSourceTest, ARunThatRepeatsFrameForFrameWaitsForClipsStillLoading) {
+  test::WriteFile(dir_ / "soon.wav",
+                  test::MakeWav({3, 1, 48000, 32}, std::vector<float>(96000, 0.25f)));
+  test::WriteFile(dir_ / "late.wav",
+                  test::MakeWav({3, 1, 48000, 32}, std::vector<float>(48000, 0.25f)));
+  mixer_->clips().SetWaitForLoads(true);
+  mixer_->clips().PreloadInBackground({"soon.wav"});
+  AudioSource* soon = MakeSource("soon");
+  soon->clip = "soon.wav";
+  AudioSource* late = MakeSource("late");
+  late->clip = "late.wav";
+  soon->Play();
+  late->Play();
+  EXPECT_FALSE(Log::Contains("still loading"));
+  AudioClipLibrary::State state;
+  EXPECT_NE(mixer_->clips().Find("soon.wav", state), nullptr);
+  EXPECT_NE(mixer_->clips().Find("late.wav", state), nullptr);
+  Frames(1);
+  EXPECT_NEAR(soon->playTime(), 0.02f, 1e-4);
+}
+
 // A clip no scene named (set by code just before playing) is decoded on a
 // worker: the source plays silent meanwhile, says so once, and then sounds
 // from where its time has got to. One that cannot be read then stops.
