@@ -30,8 +30,9 @@ uniform float uNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLight;
-out vec4 vColor;
-out float vEmissive;
+// One value per shape: flat, so nothing is interpolated across its triangles.
+flat out vec4 vColor;
+flat out float vEmissive;
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -51,8 +52,8 @@ const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLight;
-in vec4 vColor;
-in float vEmissive;
+flat in vec4 vColor;
+flat in float vEmissive;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
