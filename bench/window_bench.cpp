@@ -1,7 +1,7 @@
 // Frames of the windowed game under the window's real renderer: the game
-// scene with shadows on and off and without its interface, against an empty
-// scene (a camera and the sky) drawn the same way. Each frame runs the game,
-// draws, swaps and waits for the drawing to finish. Needs a display; under CI
+// scene with shadows on and off, with and without its interface, against an
+// empty scene (a camera and the sky, no interface) drawn the same way. Each
+// frame runs the game, draws, swaps and waits for the drawing to finish. Needs a display; under CI
 // run it with xvfb-run (Mesa's software renderer).
 #include <benchmark/benchmark.h>
 
@@ -70,7 +70,7 @@ void BM_EmptyScene(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 
-// The game scene as the player first sees it (tutorial page closed).
+// The game scene as the player first sees it.
 void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true) {
   std::string error;
   GameWindow* window = Window(error);
@@ -81,8 +81,13 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   so.newStore = true;
   GameSession session(so);
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
-  session.Frame(1.0f / 60.0f);
-  if (SceneObject* page = session.engine().FindByPath("Tutorial/Panel")) page->SetShown(false);
+  // The yard and its HUD, as the window's screenshot check shows them: the
+  // tutorial page and the reward chest offered at start closed (the chest
+  // comes up in the first half second and dims the whole screen under a
+  // panel of its own while it is open).
+  for (int i = 0; i < 60; ++i) session.Frame(1.0f / 60.0f);
+  for (const char* panel : {"Tutorial/Panel", "AdModule/ChestPanel_H"})
+    if (SceneObject* p = session.engine().FindByPath(panel)) p->SetShown(false);
   stored::Set(&session.store(), keys::Shad, !shadows);  // the rig applies it next frame
   GameWindow::DrawOptions o;
   o.ui = ui;
@@ -95,8 +100,12 @@ void BM_GameSceneShadowsOn(benchmark::State& s) {
 void BM_GameSceneShadowsOff(benchmark::State& s) {
   GameScene(s, false, true);
 }
+// Without the interface, against the empty scene (which has none either).
 void BM_GameSceneShadowsOnNoInterface(benchmark::State& s) {
   GameScene(s, true, false);
+}
+void BM_GameSceneShadowsOffNoInterface(benchmark::State& s) {
+  GameScene(s, false, false);
 }
 // The game's own work in those frames, nothing drawn.
 void BM_GameSceneNotDrawn(benchmark::State& s) {
@@ -105,6 +114,10 @@ void BM_GameSceneNotDrawn(benchmark::State& s) {
 BENCHMARK(BM_GameSceneShadowsOn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 BENCHMARK(BM_GameSceneShadowsOff)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 BENCHMARK(BM_GameSceneShadowsOnNoInterface)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1)
+    ->UseRealTime();
+BENCHMARK(BM_GameSceneShadowsOffNoInterface)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
     ->UseRealTime();
