@@ -35,6 +35,13 @@ struct MeshKey {
 // `coarse`: the fewer-triangle spheres whatever their size on screen (shadows).
 MeshKey MeshKeyFor(const DrawItem& d, bool coarse);
 
+// Boxes and planes: the yard's ground, lawns, paths and walls are made of
+// them, lying over one another across most of the screen with few triangles,
+// so their depth is worth drawing before they are shaded.
+inline bool DrawnDepthFirst(const MeshKey& key) {
+  return key.kind == MeshKind::Box || key.kind == MeshKind::Plane;
+}
+
 struct Batch {
   MeshKey mesh;
   bool twoSided = false;  // planes are seen from both sides

@@ -27,6 +27,7 @@ layout(location = 9) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
+invariant gl_Position;  // as the depth program's, to the last bit
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vLight;
@@ -122,6 +123,23 @@ uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
 )";
 
+// The depth drawn first for the batches that lie over one another: the same
+// position as the lit program's, bit for bit, so the lit pass's depth test
+// passes exactly the front surface.
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProj;
+invariant gl_Position;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  gl_Position = uViewProj * world;
+}
+)";
+
 const char* kShadowFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
@@ -205,6 +223,9 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   }
   shadow_ = BuildProgram(header, kShadowVertex, kShadowFragment, "shadow", error);
   if (!shadow_) return false;
+  depth_ = BuildProgram(header, kDepthVertex, kShadowFragment, "depth", error);
+  if (!depth_) return false;
+  depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
@@ -298,10 +319,12 @@ const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
   }
 }
 
-void SceneRenderer::DrawBatches(const BatchRange& range, bool lit, PassStats& stats) {
+void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats& stats) {
   constexpr GLsizei kStride = sizeof(InstanceData);
+  const bool lit = use == BatchUse::Lit;
   for (size_t i = range.begin; i < range.end; ++i) {
     const Batch& b = batches_.batches[i];
+    if (use == BatchUse::DepthFirst && !DrawnDepthFirst(b.mesh)) continue;
     const Mesh& m = MeshOf(b.mesh);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -316,16 +339,18 @@ void SceneRenderer::DrawBatches(const BatchRange& range, bool lit, PassStats& st
                               at(offsetof(InstanceData, normal) + c * 4 * sizeof(float)));
       glVertexAttribPointer(kColorSlot, 4, GL_FLOAT, GL_FALSE, kStride,
                             at(offsetof(InstanceData, color)));
-      // Planes are seen from both sides; closed shapes only from outside.
+    } else {
+      // The shadow and depth programs read the matrix only; the other slots
+      // keep pointing at the batch so nothing reads past the buffer.
+      for (GLuint slot = kNormalSlot; slot <= kLastSlot; ++slot)
+        glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, kStride, at(0));
+    }
+    // Planes are seen from both sides; closed shapes only from outside.
+    if (use != BatchUse::Shadow) {
       if (b.twoSided)
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
-    } else {
-      // The shadow program reads the matrix only; the other slots keep
-      // pointing at the batch so nothing reads past the buffer.
-      for (GLuint slot = kNormalSlot; slot <= kLastSlot; ++slot)
-        glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, kStride, at(0));
     }
     glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.count));
@@ -350,7 +375,7 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  DrawBatches(casters, false, stats_.shadow);
+  DrawBatches(casters, BatchUse::Shadow, stats_.shadow);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -444,13 +469,25 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(lit.u.shadowMap, 0);
 
-  // Opaque shapes nearest first, so the depth test spares the pixels they
-  // hide: the tools in hand (over everything, in a depth range of their own,
-  // so nothing in the world cuts through them), then the world.
-  glDepthRange(0, kHeldDepth);
-  DrawBatches(heldOpaque, true, stats_.held);
+  // The depth of the world's ground, lawns, paths and walls first: they lie
+  // over one another and fill most of the screen, and this way only the
+  // surface in front is shaded. (Equal depths still go to the shape drawn
+  // last, as without this pass.)
   glDepthRange(kHeldDepth, 1);
-  DrawBatches(opaque, true, stats_.world);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(depth_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  DrawBatches(opaque, BatchUse::DepthFirst, stats_.world);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  // Opaque shapes, nearest first where it pays, so the depth test spares the
+  // pixels they hide: the tools in hand (over everything, in a depth range of
+  // their own, so nothing in the world cuts through them), then the world.
+  glUseProgram(lit.id);
+  glDepthRange(0, kHeldDepth);
+  DrawBatches(heldOpaque, BatchUse::Lit, stats_.held);
+  glDepthRange(kHeldDepth, 1);
+  DrawBatches(opaque, BatchUse::Lit, stats_.world);
 
   // The sky where nothing opaque is: at the far plane, behind everything.
   glDepthRange(0, 1);
@@ -479,7 +516,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(range, true, stats);
+    DrawBatches(range, BatchUse::Lit, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   };
@@ -519,9 +556,10 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &shadow_, &sky_})
+  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &shadow_, &depth_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_[0].id = lit_[1].id = shadow_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
+  lit_[0].id = lit_[1].id = shadow_ = depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ =
+      instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();
   ready_ = false;

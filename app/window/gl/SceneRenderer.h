@@ -2,9 +2,10 @@
 // Draws a SceneFrame with OpenGL, in passes:
 //   1. the sun's shadow map, kept from frame to frame and drawn again only
 //      when it goes stale (ShadowMapCache);
-//   2. opaque shapes, nearest first so the depth test spares hidden pixels:
-//      the tools in hand (in a depth range of their own, in front of the
-//      world), then the world;
+//   2. opaque shapes: the depth of the world's boxes and planes first (they
+//      lie over one another), then, lit, the tools in hand (in a depth range
+//      of their own, in front of the world) and the world, so the depth test
+//      spares hidden pixels;
 //   3. the sky gradient with the sun, only where nothing opaque is;
 //   4. see-through shapes blended far to near: the world's, then the tools'.
 // Shapes are drawn instanced: one draw call per mesh and pass (Batches.h).
@@ -65,8 +66,10 @@ class SceneRenderer {
   Mesh Upload(const MeshData& data);
   const Mesh& MeshOf(const MeshKey& key);
   void DrawShadowMap(const BatchRange& casters, const Mat4& lightViewProj);
-  // Draws batches with the bound program; `lit` also binds the normal and colour.
-  void DrawBatches(const BatchRange& range, bool lit, PassStats& stats);
+  // Draws batches with the bound program: lit ones also bind the normal and
+  // colour; DepthFirst draws only the batches DrawnDepthFirst picks.
+  enum class BatchUse { Lit, Shadow, DepthFirst };
+  void DrawBatches(const BatchRange& range, BatchUse use, PassStats& stats);
 
   bool ready_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
@@ -81,7 +84,7 @@ class SceneRenderer {
     } u{};
   };
   LitProgram lit_[2];
-  GLuint shadow_ = 0, sky_ = 0, emptyVao_ = 0;
+  GLuint shadow_ = 0, depth_ = 0, sky_ = 0, emptyVao_ = 0;
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -90,7 +93,7 @@ class SceneRenderer {
   WorldOverlay overlay_;
   BatchList batches_;
   RenderStats stats_;
-  GLint shadowViewProj_ = -1;
+  GLint shadowViewProj_ = -1, depthViewProj_ = -1;
   struct {
     GLint invViewProj, eye, zenith, horizon, ground, toSun, sunGlow;
   } sky{};
