@@ -3,6 +3,7 @@
 #include "app/runner/ScriptInput.h"
 #include "app/runner/ScriptReport.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/scenefile/SceneFile.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace yw {
 
@@ -572,8 +574,39 @@ ScriptPlayer::Result ScriptPlayer::RunClick(const ScriptLine& l) {
   if (!o) return Broken(l, err);
   auto* b = o->GetComponent<Button>();
   if (!b) return Broken(l, "\"" + o->Path() + "\" is not a button");
-  if (!o->shownInHierarchy() || !b->enabled())
-    return Failed(l, "button \"" + o->Path() + "\" is not shown");
+  const std::string name = "button \"" + o->Path() + "\"";
+  if (!o->shownInHierarchy() || !b->enabled()) return Failed(l, name + " is not shown");
+  if (!b->interactable) return Failed(l, name + " is greyed out (not interactable)");
+  // The click lands where a player's would, at the button's centre on the
+  // screen the game was told of, and presses the button only if nothing
+  // drawn over it takes the pointer there.
+  if (session_.host().videoSecondsLeft() >= 0)
+    return Failed(l, name + " is covered by the host's full-screen video");
+  const Engine& engine = session_.engine();
+  const Vec2 screen(static_cast<float>(engine.app().screenWidth()),
+                    static_cast<float>(engine.app().screenHeight()));
+  std::vector<UiItem> items;
+  CollectUi(engine, UiScaler{screen}, items);
+  const auto own =
+      std::find_if(items.begin(), items.end(), [&](const UiItem& i) { return i.widget == b; });
+  if (own == items.end()) return Failed(l, name + " is not shown");
+  const Vec2 at = (own->rect.min + own->rect.max) * 0.5f;
+  const auto where = [&] {
+    std::ostringstream s;
+    s << " at (" << at.x << ", " << at.y << ")";
+    return s.str();
+  };
+  if (!own->rect.Contains(at)) return Failed(l, name + " has no size on the screen");
+  if (!UiRect{Vec2(0), screen}.Contains(at))
+    return Failed(l, name + " is off the screen" + where());
+  const UiHit hit = HitAt(items, at);
+  if (!hit.item) return Failed(l, name + " takes no click" + where());
+  if (hit.button != b) {
+    const Widget& cover = *hit.item->widget;
+    return Failed(l, name + " is covered" + where() + " by " +
+                         (hit.button ? "button \"" + hit.button->object().Path() + "\""
+                                     : cover.typeName() + " \"" + cover.object().Path() + "\""));
+  }
   b->Click();
   framesLeft_ = 1;
   return Result::Frame;

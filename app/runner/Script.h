@@ -12,9 +12,12 @@
 //   expect scene NAME | expect log TEXT | expect engine FACT OP VALUE [TOL]
 //   axis NAME V [S] | host OBJECT OPERATION [TEXT]
 //   scene NAME | restart | watch PATH... | report
-// "host" posts a message as the host app would (delivered at the start of the
-// next frame); "expect calls" counts the desktop host's calls to METHOD (with
-// ARG, when given). "expect log" looks for TEXT in the log kept so far;
+// "click" presses a button only as a player's click at its centre would reach
+// it (platform/ui/UiHitTest.h, on the screen size the game was told): it
+// fails, naming what covers the button, when something drawn over it takes
+// the click there. "host" posts a message as the host app would (delivered
+// at the start of the next frame); "expect calls" counts the desktop host's
+// calls to METHOD (with ARG, when given). "expect log" looks for TEXT in the log kept so far;
 // "expect engine" reads timeScale, shadows, targetFrameRate, orientation or
 // masterVolume. "axis" sets an input axis ("Mouse X", "Mouse ScrollWheel")
 // for the next frame, or the next S seconds of frames, run by the lines after it.

@@ -4,10 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace yw {
 namespace {
@@ -193,6 +197,105 @@ TEST_F(ScriptPlayerTest, ClickRunsSceneHandlersAndTimeAdvances) {
             0);
   EXPECT_NEAR(session->engine().FindByPath("Spinner")->localEulerAngles().y, 90, 1e-3);
   EXPECT_EQ(session->engine().time().frameCount, 61);
+}
+
+// "click" lands at the button's centre (640, 360 for "Go") and presses it
+// only when a player's click there would: what is drawn over it (a widget
+// 400x200 in the middle of the screen, drawn after it) decides.
+TEST_F(ScriptPlayerTest, AClickPressesTheButtonOnlyWhenNothingDrawnOverItTakesThePointer) {
+  Engine& engine = session->engine();
+  auto* go = engine.FindByPath("Go")->GetComponent<Button>();
+  auto* spinner = engine.FindByPath("Spinner")->GetComponent<AnimationPlayer>();
+  SceneObject* over = nullptr;
+  const auto cover = [&]<class W>(W* w, float alpha) {
+    over = &w->object();
+    w->size = Vec2(400, 200);
+    w->color.a = alpha;
+    return w;
+  };
+  const auto drop = [&] { engine.Destroy(over); };
+  struct Case {
+    const char* what;
+    std::function<void()> setUp, undo;
+    const char* failure;  // null: the click presses "Go"
+  };
+  const Case cases[] = {
+      {"a clear frame lets the click through",
+       [&] { cover(engine.CreateObject("Frame")->AddComponent<Image>(), 0); }, drop, nullptr},
+      {"so does a caption", [&] { cover(engine.CreateObject("Caption")->AddComponent<Text>(), 1); },
+       drop, nullptr},
+      {"a panel drawn over the button takes it",
+       [&] { cover(engine.CreateObject("Panel")->AddComponent<Image>(), 1); }, drop,
+       "button \"Go\" is covered at (640, 360) by Image \"Panel\""},
+      {"so does another button, even a greyed-out one",
+       [&] {
+         cover(engine.CreateObject("Other")->AddComponent<Button>(), 1)->interactable = false;
+       },
+       drop, "button \"Go\" is covered at (640, 360) by button \"Other\""},
+      {"a greyed-out button", [&] { go->interactable = false; }, [&] { go->interactable = true; },
+       "button \"Go\" is greyed out"},
+      {"a button off the screen", [&] { go->offset = Vec2(1000, 0); },
+       [&] { go->offset = Vec2(0); }, "button \"Go\" is off the screen at (1640, 360)"},
+      {"a button without a size", [&] { go->size = Vec2(0); }, [&] { go->size = Vec2(100, 40); },
+       "button \"Go\" has no size on the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    testing::internal::CaptureStderr();  // where a failed line is written
+    EXPECT_EQ(Run("click Go\n"), c.failure ? 1 : 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (c.failure) {
+      EXPECT_NE(errors.find(c.failure), std::string::npos) << errors;
+    }
+    EXPECT_EQ(spinner->IsPlaying(), !c.failure) << "the button is pressed only when reached";
+    c.undo();
+    spinner->Stop();
+    Run("frames 1\n");
+  }
+}
+
+// In the yard: the paused game's panel and the host's video cover the open
+// reward chest, and a click on its button fails naming what is over it.
+TEST(ScriptClickInTheYard, TheChestTakesNoClickUnderThePausePanelOrAVideo) {
+  Log::SetEcho(false);
+  const fs::path dir = fs::temp_directory_path() / ("yw_script_yard_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  SessionOptions o;
+  o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
+  o.scene = "GameScene";
+  o.storePath = (dir / "store.db").string();
+  o.newStore = true;
+  o.lockstep = true;
+  o.host.ads = DesktopAds::Simulate;
+  GameSession session(o);
+  std::string err;
+  ASSERT_TRUE(session.Start(err)) << err;
+  const auto run = [&](const std::string& script, std::string& errors) {
+    std::ostringstream out;
+    ScriptPlayer p(session, 1.0f / 60, out);
+    EXPECT_TRUE(p.LoadText(script, err)) << err;
+    testing::internal::CaptureStderr();
+    const int code = p.RunAll();
+    errors = testing::internal::GetCapturedStderr();
+    return code;
+  };
+  const std::string chest = "button \"AdModule/ChestPanel_H/OpenButton\" is covered";
+  std::string errors;
+  EXPECT_EQ(run("wait 0.6\nkey Escape\nclick AdModule/ChestPanel_H/OpenButton\n", errors), 1);
+  EXPECT_NE(errors.find(chest + " at ("), std::string::npos) << errors;
+  EXPECT_NE(errors.find("by Image \"GameFlow/PausePanel/"), std::string::npos) << errors;
+  EXPECT_EQ(run("expect AdModule/ChestPanel_H ChestPanel.fillAmountTarget == 0\n"
+                "click GameFlow/PausePanel/Resume\n"
+                "click AdModule/ChestPanel_H/OpenButton\n",
+                errors),
+            0)
+      << errors;
+  session.host().Call("ADShowReward", "Reward");
+  EXPECT_EQ(run("click AdModule/ChestPanel_H/OpenButton\n", errors), 1);
+  EXPECT_NE(errors.find(chest + " by the host's full-screen video"), std::string::npos) << errors;
+  session.Shutdown();
+  fs::remove_all(dir);
 }
 
 TEST_F(ScriptPlayerTest, HostLinesPostMessagesForTheNextFrameAndCountCalls) {

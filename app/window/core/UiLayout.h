@@ -1,44 +1,15 @@
 #pragma once
 // The on-screen interface of one frame, gathered from the engine without any
-// drawing library: every shown widget with its rectangle in window pixels, in
-// drawing order, plus the text characters the font must hold.
+// drawing library: what a click reaches (platform/ui/UiHitTest.h), the panels
+// that want the pointer, scrolled texts, fills, and the text characters the
+// font must hold.
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace yw {
-
-struct UiRect {
-  Vec2 min{0}, max{0};  // window pixels, y down
-  bool Contains(const Vec2& p) const {
-    return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
-  }
-  Vec2 size() const { return max - min; }
-};
-
-// Maps the 1280x720 reference screen to a window: anchors follow the window's
-// edges, sizes and offsets scale by the smaller of the two ratios so that
-// nothing leaves the screen, but never below 0.6 so that texts stay legible.
-struct UiScaler {
-  Vec2 window{kReferenceWidth, kReferenceHeight};
-  float scale() const;
-  UiRect Place(const Widget& w) const;
-};
-
-struct UiItem {
-  const Widget* widget = nullptr;
-  UiRect rect;
-};
-
-// Shown, enabled widgets in drawing order: siblings' trees by `order`, then by
-// creation; an object's own widgets before its children's.
-void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>& out);
-
-// The topmost shown, interactable button under a point, or null.
-Button* ButtonAt(const std::vector<UiItem>& items, const Vec2& point);
 
 // A shown panel with buttons: a nearly opaque picture (not a button itself)
 // covering at least 4 % of the window, and the shown, interactable buttons
