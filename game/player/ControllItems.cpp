@@ -1,5 +1,7 @@
 #include "game/player/ControllItems.h"
 
+#include <type_traits>
+
 #include "admodule/AdEmpty.h"
 #include "game/StoredKeys.h"
 #include "game/ambience/SetVarOrvelSky.h"
@@ -636,56 +638,50 @@ void ControllItems::GoSleep() {
 }
 
 void ControllItems::OnSetPrefab() {
-  PlaceSolid(SwingCheskObject, cheskerColorSwing.get(), PrefabKachel, "swing");
-  PlaceSolid(Bat1CheskObject, cheskerColorBat1.get(), PrefabBat1, "trampoline 1");
-  PlaceSolid(Bat2CheskObject, cheskerColorBat2.get(), PrefabBat2, "trampoline 2");
-  PlaceFlower(FlowerObject1, cheskerRayColors1.get(), PrefabFlower, "flower 1");
-  PlaceFlower(FlowerObject2, cheskerRayColors2.get(), PrefabFlower2, "flower 2");
-  PlaceFlower(FlowerObject3, cheskerRayColors3.get(), PrefabFlower3, "flower 3");
-  PlaceFlower(FlowerObject4, cheskerRayColors4.get(), PrefabFlower4, "flower 4");
-  PlaceFlower(FlowerObject5, cheskerRayColors5.get(), PrefabFlower5, "flower 5");
-  PlaceSolid(BochkaObject, cheskerColorBoch.get(), PrefabBochka, "water barrel");
+  Place(SwingCheskObject, cheskerColorSwing.get(), PrefabKachel, "swing");
+  Place(Bat1CheskObject, cheskerColorBat1.get(), PrefabBat1, "trampoline 1");
+  Place(Bat2CheskObject, cheskerColorBat2.get(), PrefabBat2, "trampoline 2");
+  Place(FlowerObject1, cheskerRayColors1.get(), PrefabFlower, "flower 1");
+  Place(FlowerObject2, cheskerRayColors2.get(), PrefabFlower2, "flower 2");
+  Place(FlowerObject3, cheskerRayColors3.get(), PrefabFlower3, "flower 3");
+  Place(FlowerObject4, cheskerRayColors4.get(), PrefabFlower4, "flower 4");
+  Place(FlowerObject5, cheskerRayColors5.get(), PrefabFlower5, "flower 5");
+  Place(BochkaObject, cheskerColorBoch.get(), PrefabBochka, "water barrel");
 }
 
-// A preview without its checker or template is a broken scene: it says so and
-// stays up, so the player can still cancel and get the money back.
-void ControllItems::PlaceSolid(const Handle<SceneObject>& preview, CheskerColor* checker,
-                               const Handle<SceneObject>& prefab, const char* what) {
+// A solid object (CheskerColor) stands where its preview is, and the checker
+// is free again for the next one. A flower (CheskerRayColors) goes on the bed
+// cell its checker last stood on, which takes no second flower, and the
+// checker waits for the next cell. A preview without its checker or template
+// is a broken scene: it says so and stays up, so the player can still cancel
+// and get the money back.
+template <class Checker>
+void ControllItems::Place(const Handle<SceneObject>& preview, Checker* checker,
+                          const Handle<SceneObject>& prefab, const char* what) {
+  constexpr bool kFlower = std::is_same_v<Checker, CheskerRayColors>;
   SceneObject* p = preview.get();
   if (!p || !p->shownInHierarchy()) return;
   if (!checker || !prefab) {
     Log::Write(std::string("ControllItems: the ") + what +
-               " preview has no checker or template; nothing placed");
+               " preview has no checker or template; nothing " + (kFlower ? "planted" : "placed"));
     return;
   }
   if (checker->IsBlocked) return;
-  SceneObject* placed = engine().Instantiate(*prefab.get(), p->position(), p->rotation());
+  SceneObject* cell = nullptr;
+  if constexpr (kFlower) {
+    // The cell may have been removed since the checker last saw it.
+    cell = checker->TransformSpawn.get();
+    if (!cell) {
+      checker->SetBlocked(true);
+      return;
+    }
+  }
+  SceneObject* placed =
+      engine().Instantiate(*prefab.get(), (cell ? cell : p)->position(), p->rotation());
   placed->SetShown(true);  // templates are kept hidden
   p->SetShown(false);
-  checker->SetBlocked(false);
-}
-
-void ControllItems::PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
-                                const Handle<SceneObject>& prefab, const char* what) {
-  SceneObject* p = preview.get();
-  if (!p || !p->shownInHierarchy()) return;
-  if (!checker || !prefab) {
-    Log::Write(std::string("ControllItems: the ") + what +
-               " preview has no checker or template; nothing planted");
-    return;
-  }
-  if (checker->IsBlocked) return;
-  // The cell may have been removed since the checker last saw it.
-  SceneObject* cell = checker->TransformSpawn.get();
-  if (!cell) {
-    checker->SetBlocked(true);
-    return;
-  }
-  SceneObject* flower = engine().Instantiate(*prefab.get(), cell->position(), p->rotation());
-  flower->SetShown(true);
-  p->SetShown(false);
-  checker->SetBlocked(true);
-  // The cell takes no second flower.
+  checker->SetBlocked(kFlower);
+  if (!cell) return;
   if (auto* box = cell->GetComponent<BoxCollider>()) box->SetEnabled(false);
   if (!stored::Get(engine().store(), keys::Tut)) {
     Training::Prompt(engine(), 13);

@@ -131,10 +131,11 @@ class ControllItems : public Component {
   void MountMower();
   bool AnyPreviewShown(bool withBarrel) const;
   void SetJumpForce(float f);
-  void PlaceSolid(const Handle<SceneObject>& preview, CheskerColor* checker,
-                  const Handle<SceneObject>& prefab, const char* what);
-  void PlaceFlower(const Handle<SceneObject>& preview, CheskerRayColors* checker,
-                   const Handle<SceneObject>& prefab, const char* what);
+  // Places the bought object of a shown preview its checker allows
+  // (CheskerColor or CheskerRayColors: where it differs, ControllItems.cpp).
+  template <class Checker>
+  void Place(const Handle<SceneObject>& preview, Checker* checker,
+             const Handle<SceneObject>& prefab, const char* what);
   // Calls a registered operation of a component that may not be there; logs
   // one line naming what was missing instead.
   void CallByName(SceneObject* on, const std::string& onWhat, const std::string& type,
