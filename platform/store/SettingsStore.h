@@ -4,8 +4,10 @@
 // an SQLite file (WAL): the session hands each frame's changes to the store's
 // writer thread at the frame's end (CommitInBackground), one transaction per
 // frame and nothing at all when nothing changed, so a frame never waits for
-// the disk. Commit() writes and waits (save points); Close() writes whatever
-// is still in hand before it returns.
+// the disk. Commit() writes and waits; Close() writes whatever is still in
+// hand before it returns. A crash loses at most what the writer had not
+// written yet (the last frame or so), never a written frame, and never
+// leaves a half-written one.
 // A file that is not a readable store is renamed aside (never deleted) and the
 // store starts from defaults, with a log line saying so. A file that cannot be
 // written (or whose folder cannot be), or that another copy of the game has
