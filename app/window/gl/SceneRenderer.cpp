@@ -30,7 +30,7 @@ uniform float uNormalOffset;
 invariant gl_Position;  // as the depth program's, to the last bit
 out vec3 vNormal;
 out vec3 vWorld;
-out vec4 vLight;
+out vec3 vLight;  // the sun's view is orthographic: no divide by w
 // One value per shape: flat, so nothing is interpolated across its triangles.
 flat out vec4 vColor;
 flat out float vEmissive;
@@ -41,7 +41,7 @@ void main() {
   vColor = iColor;
   vEmissive = iNormal0.w;
   // Looking the shadow up a little off the surface keeps flat ground free of acne.
-  vLight = uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+  vLight = (uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0)).xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -52,7 +52,7 @@ void main() {
 const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-in vec4 vLight;
+in vec3 vLight;
 flat in vec4 vColor;
 flat in float vEmissive;
 uniform vec3 uSunDir;
@@ -68,7 +68,7 @@ out vec4 fragColor;
 
 float SunVisibility() {
 #ifdef SUN_SHADOWS
-  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  vec3 p = vLight * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - uShadowTexel.y;
   // Four compared and filtered look-ups half a texel apart (each weighs the
