@@ -71,9 +71,10 @@ float SunVisibility() {
   vec3 p = vLight * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float ref = p.z - uShadowTexel.y;
-  // Four compared and filtered look-ups half a texel apart (each weighs the
-  // 2x2 texels round it): edges shade off over three texels, not in steps.
-  float h = 0.5 * uShadowTexel.x;
+  // Four compared and filtered look-ups (each weighs the 2x2 texels round
+  // it) three quarters of a texel off: edges shade off over three and a half
+  // texels, not in steps, about as soft as nine single look-ups would be.
+  float h = 0.75 * uShadowTexel.x;
   float s = texture(uShadowMap, vec3(p.x - h, p.y - h, ref));
   s += texture(uShadowMap, vec3(p.x + h, p.y - h, ref));
   s += texture(uShadowMap, vec3(p.x - h, p.y + h, ref));
