@@ -31,6 +31,17 @@ enum TriggerHooks : uint8_t {
   kAllTriggerHooks = 7,
 };
 
+// The once-and-per-frame hooks a component type overrides, so the frame calls
+// only components that have something to do in them.
+enum FrameHooks : uint8_t {
+  kNoFrameHooks = 0,
+  kStartHook = 1,
+  kFixedUpdateHook = 2,
+  kUpdateHook = 4,
+  kLateUpdateHook = 8,
+  kAllFrameHooks = 15,
+};
+
 class Component : public Tracked {
  public:
   virtual ~Component() = default;
@@ -77,6 +88,10 @@ class Component : public Tracked {
   // made in a way that could not tell: then every report reaches it).
   uint8_t triggerHooks() const { return triggerHooks_; }
   void SetTriggerHooks(uint8_t hooks) { triggerHooks_ = hooks; }
+  // Which of Start and the per-frame hooks this component overrides (all of
+  // them when that could not be told). Set before it joins an object.
+  uint8_t frameHooks() const { return frameHooks_; }
+  void SetFrameHooks(uint8_t hooks) { frameHooks_ = hooks; }
 
  private:
   friend class SceneObject;
@@ -90,6 +105,7 @@ class Component : public Tracked {
   bool removed_ = false;
   int framePlace_ = 0;  // its type's place in the frame (kNoFramePlace: none)
   uint8_t triggerHooks_ = kAllTriggerHooks;
+  uint8_t frameHooks_ = kAllFrameHooks;
 };
 
 // The trigger hooks T overrides, worked out from its declarations: a hook T
@@ -110,6 +126,30 @@ constexpr uint8_t TriggerHooksOf() {
     hooks |= kTriggerExit;
   else if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Hook>)
     hooks |= kTriggerExit;
+  return hooks;
+}
+
+// The frame hooks T overrides, worked out the same way.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  using Hook = void (Component::*)();
+  uint8_t hooks = kNoFrameHooks;
+  if constexpr (!requires { &T::Start; })
+    hooks |= kStartHook;
+  else if constexpr (!std::is_same_v<decltype(&T::Start), Hook>)
+    hooks |= kStartHook;
+  if constexpr (!requires { &T::FixedUpdate; })
+    hooks |= kFixedUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>)
+    hooks |= kFixedUpdateHook;
+  if constexpr (!requires { &T::Update; })
+    hooks |= kUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::Update), Hook>)
+    hooks |= kUpdateHook;
+  if constexpr (!requires { &T::LateUpdate; })
+    hooks |= kLateUpdateHook;
+  else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>)
+    hooks |= kLateUpdateHook;
   return hooks;
 }
 

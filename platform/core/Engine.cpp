@@ -86,7 +86,10 @@ void Engine::Place(SceneObject* root) {
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
   c->framePlace_ = types_ ? types_->FramePlace(c->typeName_) : kNoFramePlace;
-  joining_.push_back(c);
+  if (c->frameHooks_ != kNoFrameHooks) {
+    joining_.push_back(c);
+    starting_.push_back(c);
+  }
   if (c->object_->gone()) {
     // Added to an object on its way out: removed with it, no hooks.
     c->removed_ = true;
@@ -260,8 +263,9 @@ void Engine::DeleteRemoved() {
   if (!needsCompaction_ || busy_ > 0) return;
   needsCompaction_ = false;
   std::erase_if(components_, [](Component* c) { return c->removed_; });
-  std::erase_if(frameOrder_, [](Component* c) { return c->removed_; });
-  std::erase_if(joining_, [](Component* c) { return c->removed_; });
+  const auto gone = [](const Component* c) { return c->removed_; };
+  for (auto* order : {&fixedOrder_, &updateOrder_, &lateOrder_, &joining_, &starting_})
+    std::erase_if(*order, gone);
   for (auto& o : objects_)
     if (!o->removed())
       std::erase_if(o->components_,
@@ -468,38 +472,53 @@ void Engine::Clear() {
 // --- Frame ---------------------------------------------------------------------
 
 void Engine::RunStarts() {
-  // Start runs once per component, at the first frame in which it is shown and switched on.
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // Start runs once per component, at the first frame in which it is shown and
+  // switched on, in creation order; one made by a Start here starts in this
+  // pass too. Only components with a frame hook wait here: started is what
+  // lets their per-frame hooks run.
+  bool anyStarted = false;
+  for (size_t i = 0; i < starting_.size(); ++i) {
+    Component* c = starting_[i];
     if (!c->started_ && c->isShownAndEnabled()) {
       c->started_ = true;
-      c->Start();
+      anyStarted = true;
+      if (c->frameHooks_ & kStartHook) c->Start();
     }
   }
+  if (anyStarted)
+    std::erase_if(starting_, [](const Component* c) { return c->started_ || c->removed_; });
+}
+
+void Engine::JoinFrameOrder() {
+  // Components made since the last pass take their type's place (after the
+  // ones of the same place made before them). Merged in one pass: a scene's
+  // thousands of components joining at once would otherwise shift the whole
+  // list once per component.
+  if (joining_.empty()) return;
+  std::erase_if(joining_, [](const Component* c) { return c->removed_; });
+  auto byPlace = [](const Component* a, const Component* b) {
+    return a->framePlace_ < b->framePlace_;
+  };
+  std::stable_sort(joining_.begin(), joining_.end(), byPlace);
+  const std::pair<std::vector<Component*>*, uint8_t> orders[] = {{&fixedOrder_, kFixedUpdateHook},
+                                                                 {&updateOrder_, kUpdateHook},
+                                                                 {&lateOrder_, kLateUpdateHook}};
+  for (auto [order, hook] : orders) {
+    const auto middle = static_cast<std::ptrdiff_t>(order->size());
+    for (Component* c : joining_)
+      if (c->frameHooks_ & hook) order->push_back(c);
+    std::inplace_merge(order->begin(), order->begin() + middle, order->end(), byPlace);
+  }
+  joining_.clear();
 }
 
 template <void (Component::*Hook)()>
-void Engine::ForEachRunning() {
-  // Components made since the last pass take their type's place (after the
-  // ones of the same place made before them). Made during this pass, they
-  // wait for the next: the count is taken first.
-  // Merged in one pass: a scene's thousands of components joining at once
-  // would otherwise shift the whole list once per component.
-  if (!joining_.empty()) {
-    std::erase_if(joining_, [](const Component* c) { return c->removed_; });
-    auto byPlace = [](const Component* a, const Component* b) {
-      return a->framePlace_ < b->framePlace_;
-    };
-    std::stable_sort(joining_.begin(), joining_.end(), byPlace);
-    const auto middle = static_cast<std::ptrdiff_t>(frameOrder_.size());
-    frameOrder_.insert(frameOrder_.end(), joining_.begin(), joining_.end());
-    std::inplace_merge(frameOrder_.begin(), frameOrder_.begin() + middle, frameOrder_.end(),
-                       byPlace);
-    joining_.clear();
-  }
-  const size_t n = frameOrder_.size();
+void Engine::ForEachRunning(const std::vector<Component*>& order) {
+  // Made during this pass, a component waits for the next: the count is taken
+  // first (the list itself only grows between passes).
+  const size_t n = order.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = frameOrder_[i];
+    Component* c = order[i];
     if (c->started_ && c->isShownAndEnabled()) (c->*Hook)();
   }
 }
@@ -531,18 +550,21 @@ void Engine::RunFrame(float realDt) {
     time_.deltaTime = time_.fixedDeltaTime;
     if (PhysicsSystem* physics = this->physics()) physics->Step(time_.fixedDeltaTime);
     ProfileLap(FramePhase::Triggers);
-    ForEachRunning<&Component::FixedUpdate>();
+    JoinFrameOrder();
+    ForEachRunning<&Component::FixedUpdate>(fixedOrder_);
     ProfileLap(FramePhase::FixedUpdate);
   }
   time_.deltaTime = dt;
 
-  ForEachRunning<&Component::Update>();
+  JoinFrameOrder();
+  ForEachRunning<&Component::Update>(updateOrder_);
   ProfileLap(FramePhase::Update);
   scheduler_.RunDue(time_);
   ProfileLap(FramePhase::Delayed);
   if (NavigationSystem* navigation = this->navigation()) navigation->Update(time_.deltaTime);
   ProfileLap(FramePhase::Navigation);
-  ForEachRunning<&Component::LateUpdate>();
+  JoinFrameOrder();
+  ForEachRunning<&Component::LateUpdate>(lateOrder_);
   ProfileLap(FramePhase::LateUpdate);
 
   FlushRemovals();

@@ -177,10 +177,13 @@ class Engine {
   void RootAttached(SceneObject* o);
   void ActivationChanged(SceneObject* o, bool nowActive);
   void ComponentActivity(Component* c);
-  // Runs a per-frame hook on every started, shown and enabled component, in
-  // frame order (the hook is a template argument so the call stays direct).
+  // Runs a per-frame hook on every started, shown and enabled component in
+  // `order`, the frame order of the components whose type overrides it (the
+  // hook is a template argument so the call stays direct).
   template <void (Component::*Hook)()>
-  void ForEachRunning();
+  void ForEachRunning(const std::vector<Component*>& order);
+  // Components made since the last pass take their place in the frame order.
+  void JoinFrameOrder();
   static void SwapRemove(std::vector<SceneObject*>& list, size_t SceneObject::*slot,
                          SceneObject* o);
   void IndexAdd(SceneObject* o);
@@ -226,8 +229,11 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; compacted after removals
-  std::vector<Component*> frameOrder_;  // frame order: by type's place, then creation
-  std::vector<Component*> joining_;     // made since the last hook pass
+  // Frame order (by type's place, then creation) of the components whose type
+  // overrides each per-frame hook; a type that overrides none is in none.
+  std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;
+  std::vector<Component*> joining_;   // made since the last hook pass
+  std::vector<Component*> starting_;  // yet to start, in creation order (with a frame hook)
   std::vector<SceneObject*> pendingObjectRemovals_;
   std::vector<Component*> pendingComponentRemovals_;
   bool needsCompaction_ = false;

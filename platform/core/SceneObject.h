@@ -166,6 +166,7 @@ template <class T, class... A>
 T* SceneObject::AddComponent(A&&... a) {
   auto c = std::make_unique<T>(std::forward<A>(a)...);
   c->SetTriggerHooks(TriggerHooksOf<T>());
+  c->SetFrameHooks(FrameHooksOf<T>());
   T* raw = c.get();
   AddComponent(std::move(c), T::kTypeName);
   return raw;

@@ -250,6 +250,7 @@ class TypeRegistry : public ComponentTypes {
     it->second.create = [] {
       auto c = std::make_unique<T>();
       c->SetTriggerHooks(TriggerHooksOf<T>());
+      c->SetFrameHooks(FrameHooksOf<T>());
       return c;
     };
     return TypeBuilder<T>(*this, it->second);

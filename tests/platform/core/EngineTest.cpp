@@ -125,6 +125,60 @@ TEST_F(EngineTest, HooksRunInFrameOrderAndCreationOrder) {
   EXPECT_EQ(Take().front(), "a.fixed");
 }
 
+// Types that override only some hooks are called only for those, in the same
+// order as before; one that starts with no Start of its own still runs its
+// Update from its first shown frame.
+struct UpdateOnly : Component {
+  static constexpr const char* kTypeName = "UpdateOnly";
+  std::string label = "u";
+  void Update() override { Recorder::journal->push_back(label + ".update"); }
+};
+struct UpdateOnlyChild : UpdateOnly {  // inherits the override
+  static constexpr const char* kTypeName = "UpdateOnlyChild";
+};
+struct Inert : Component {
+  static constexpr const char* kTypeName = "Inert";
+};
+struct Spawner : Component {  // its Start adds a component, which starts in the same pass
+  static constexpr const char* kTypeName = "Spawner";
+  void Start() override {
+    Recorder::journal->push_back("spawner.start");
+    object().AddComponent<Recorder>()->label = "spawned";
+  }
+};
+static_assert(FrameHooksOf<UpdateOnly>() == kUpdateHook);
+static_assert(FrameHooksOf<UpdateOnlyChild>() == kUpdateHook);
+static_assert(FrameHooksOf<Inert>() == kNoFrameHooks);
+static_assert(FrameHooksOf<Spawner>() == kStartHook);
+static_assert(FrameHooksOf<Recorder>() == kAllFrameHooks);
+
+TEST_F(EngineTest, OnlyTheHooksATypeOverridesAreCalledInTheUsualOrder) {
+  SceneObject* o = engine.CreateObject("O");
+  SceneObject* hidden = engine.CreateObject("H");
+  hidden->SetShown(false);
+  Add(o, "a");
+  o->AddComponent<UpdateOnly>();
+  o->AddComponent<UpdateOnlyChild>()->label = "uc";
+  o->AddComponent<Inert>();
+  o->AddComponent<Spawner>();
+  hidden->AddComponent<UpdateOnly>()->label = "h";
+  // Added without its type known: every hook is called.
+  auto erased = std::make_unique<UpdateOnly>();
+  erased->label = "erased";
+  o->AddComponent(std::move(erased), "UpdateOnly");
+  Take();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.start", "spawner.start", "r.created", "r.shown",
+                                              "spawned.start", "a.fixed", "spawned.fixed",
+                                              "a.update", "u.update", "uc.update", "erased.update",
+                                              "spawned.update", "a.late", "spawned.late"}));
+  hidden->SetShown(true);  // shown later: its place is still its creation order
+  engine.RunFrame(0.01f);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.update", "u.update", "uc.update", "h.update",
+                                              "erased.update", "spawned.update", "a.late",
+                                              "spawned.late"}));
+}
+
 TEST_F(EngineTest, HiddenObjectsAndTheirChildrenRunNoHooks) {
   SceneObject* parent = engine.CreateObject("P");
   SceneObject* child = engine.CreateObject("C", parent);
