@@ -22,38 +22,50 @@ UiRect UiScaler::Place(const Widget& w) const {
 
 namespace {
 
-int SortOrder(const SceneObject& o) {
+// The first widget of an object (its order is the object's place among its
+// siblings), or null: most of a yard's objects have none.
+const Widget* FirstWidget(const SceneObject& o) {
   for (const auto& c : o.components())
-    if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed()) return w->order;
-  return 0;
+    if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed()) return w;
+  return nullptr;
 }
 
-void SortSiblings(std::vector<const SceneObject*>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const SceneObject* a, const SceneObject* b) {
-    const int oa = SortOrder(*a), ob = SortOrder(*b);
-    return oa != ob ? oa < ob : a->id() < b->id();
-  });
+struct Sibling {
+  const SceneObject* object;
+  const Widget* first;  // FirstWidget(*object)
+};
+
+// The shown ones of `list` (the others add nothing), by order, then by id.
+// Each sibling's widget is looked up once, not once per comparison.
+std::vector<Sibling> ShownSorted(const std::vector<SceneObject*>& list) {
+  std::vector<Sibling> shown;
+  for (const SceneObject* o : list)
+    if (o->shownInHierarchy() && !o->removed()) shown.push_back({o, FirstWidget(*o)});
+  const auto before = [](const Sibling& a, const Sibling& b) {
+    const int oa = a.first ? a.first->order : 0, ob = b.first ? b.first->order : 0;
+    return oa != ob ? oa < ob : a.object->id() < b.object->id();
+  };
+  if (!std::is_sorted(shown.begin(), shown.end(), before))
+    std::sort(shown.begin(), shown.end(), before);
+  return shown;
 }
 
-void VisitUi(const SceneObject& o, const UiScaler& scaler, std::vector<UiItem>& out) {
-  if (!o.shownInHierarchy() || o.removed()) return;
-  for (const auto& c : o.components())
-    if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
-      out.push_back({w, scaler.Place(*w)});
-  std::vector<const SceneObject*> kids(o.children().begin(), o.children().end());
-  SortSiblings(kids);
-  for (const SceneObject* k : kids) VisitUi(*k, scaler, out);
+void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out) {
+  if (s.first)
+    for (const auto& c : s.object->components())
+      if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
+        out.push_back({w, scaler.Place(*w)});
+  for (const Sibling& k : ShownSorted(s.object->children())) VisitUi(k, scaler, out);
 }
 
 }  // namespace
 
 void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>& out) {
   out.clear();
-  std::vector<const SceneObject*> roots;
-  for (const SceneObject* r : engine.roots())
+  std::vector<SceneObject*> roots;
+  for (SceneObject* r : engine.roots())
     if (r->inWorld()) roots.push_back(r);
-  SortSiblings(roots);
-  for (const SceneObject* r : roots) VisitUi(*r, scaler, out);
+  for (const Sibling& r : ShownSorted(roots)) VisitUi(r, scaler, out);
 }
 
 UiHit HitAt(const std::vector<UiItem>& items, const Vec2& point) {
