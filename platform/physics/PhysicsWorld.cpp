@@ -531,7 +531,14 @@ size_t PhysicsWorld::colliderCount() const {
 }
 
 void PhysicsWorld::ScenePlaced() {
-  impl_->SyncAll(engine_.time().frameCount);
+  Impl& m = *impl_;
+  m.SyncAll(engine_.time().frameCount);
+  // The broadphase files new objects as moving and, two pair searches later,
+  // moves the ones that stayed put into its tree of still ones: 1,700
+  // removals and insertions. Done here, the first steps do not pay for the
+  // load. The pairs found are only Bullet's candidates: the steps test and
+  // report them as before.
+  for (int i = 0; i < 2; ++i) m.world.computeOverlappingPairs();
 }
 
 void PhysicsWorld::Step(float) {
