@@ -64,7 +64,8 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
   seen.reserve(items.size());
   for (const DrawItem& d : items) {
     if (shadowCasters && (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane)) continue;
-    if (!SphereInView(viewProj, Vec3(d.model[3]), d.radius)) continue;  // out of sight
+    if (!BoxInView(viewProj, d.model, MeshHalfHeight(d.mesh, d.capsuleRatio)))
+      continue;  // out of sight
     seen.push_back({MeshKeyFor(d, shadowCasters), &d});
   }
   if (order == BatchOrder::ByMesh)

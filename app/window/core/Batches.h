@@ -69,7 +69,7 @@ struct BatchRange {
   bool empty() const { return begin == end; }
 };
 
-// Appends the items whose bounding sphere is inside `viewProj`'s clip volume
+// Appends the items whose mesh's box reaches into `viewProj`'s clip volume
 // as new batches (never merged into batches added before). For the shadow map
 // (`shadowCasters`), only shapes that cast shadows, with coarse meshes, and
 // never planes or glowing shapes.

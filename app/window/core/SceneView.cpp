@@ -33,18 +33,68 @@ Vec3 ShapeScale(const Shape& s) {
   }
 }
 
-bool SphereInView(const Mat4& m, const Vec3& c, float radius) {
-  // The six planes of the clip volume: w +- x, w +- y, w +- z >= 0.
+namespace {
+
+// The six planes of the clip volume in world space: w +- x, w +- y, w +- z >= 0.
+void ClipPlanes(const Mat4& m, glm::vec4 (&planes)[6]) {
   const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
   const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
   const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
   const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-  const glm::vec4 planes[6] = {row3 + row0, row3 - row0, row3 + row1,
-                               row3 - row1, row3 + row2, row3 - row2};
+  planes[0] = row3 + row0;
+  planes[1] = row3 - row0;
+  planes[2] = row3 + row1;
+  planes[3] = row3 - row1;
+  planes[4] = row3 + row2;
+  planes[5] = row3 - row2;
+}
+
+}  // namespace
+
+bool SphereInView(const Mat4& m, const Vec3& c, float radius) {
+  glm::vec4 planes[6];
+  ClipPlanes(m, planes);
   for (const glm::vec4& p : planes) {
     const float len = glm::length(Vec3(p));
     if (len < 1e-12f) continue;
     if (glm::dot(Vec3(p), c) + p.w < -radius * len) return false;
+  }
+  return true;
+}
+
+float MeshHalfHeight(MeshKind mesh, float capsuleRatio) {
+  switch (mesh) {
+    case MeshKind::Capsule:
+      return 0.5f * capsuleRatio;
+    case MeshKind::Plane:
+      return 0;
+    default:
+      return 0.5f;
+  }
+}
+
+float BoundingRadius(const Mat4& model, float halfHeight) {
+  // The farthest corner of the mesh's box; its columns need not be square to
+  // one another (a rotated child of an unevenly scaled parent is sheared).
+  const Vec3 x = 0.5f * Vec3(model[0]), y = halfHeight * Vec3(model[1]), z = 0.5f * Vec3(model[2]);
+  const float a = glm::length(x + y + z), b = glm::length(x + y - z), c = glm::length(x - y + z),
+              d = glm::length(x - y - z);
+  return std::max(std::max(a, b), std::max(c, d));
+}
+
+bool BoxInView(const Mat4& viewProj, const Mat4& model, float halfHeight) {
+  // Against each plane, the box is out when its centre lies farther behind
+  // the plane than the box reaches towards it (exact for one plane; a box
+  // beside a corner of the volume may pass, which only costs a draw).
+  glm::vec4 planes[6];
+  ClipPlanes(viewProj, planes);
+  const Vec3 c(model[3]), x = 0.5f * Vec3(model[0]), y = halfHeight * Vec3(model[1]),
+                          z = 0.5f * Vec3(model[2]);
+  for (const glm::vec4& p : planes) {
+    const Vec3 n(p);
+    const float reach =
+        std::fabs(glm::dot(n, x)) + std::fabs(glm::dot(n, y)) + std::fabs(glm::dot(n, z));
+    if (glm::dot(n, c) + p.w < -reach) return false;
   }
   return true;
 }
@@ -122,11 +172,7 @@ struct Walk {
         break;
     }
     d.model = world * glm::translate(Mat4(1), s.center) * glm::scale(Mat4(1), ShapeScale(s));
-    // Every unit mesh fits in the unit box (a capsule is taller by its ratio).
-    const float c0 = glm::length(Vec3(d.model[0])), c1 = glm::length(Vec3(d.model[1])),
-                c2 = glm::length(Vec3(d.model[2]));
-    const float tall = d.mesh == MeshKind::Capsule ? d.capsuleRatio : 1.0f;
-    d.radius = 0.5f * std::sqrt(c0 * c0 + c1 * c1 * tall * tall + c2 * c2);
+    d.radius = BoundingRadius(d.model, MeshHalfHeight(d.mesh, d.capsuleRatio));
     d.color = s.color;
     d.emissive = s.emissive;
     d.castShadows = s.castShadows && s.color.a >= 0.999f;

@@ -65,6 +65,18 @@ Vec3 ShapeScale(const Shape& s);
 // A sphere lies at least partly inside the clip volume of `viewProj`.
 bool SphereInView(const Mat4& viewProj, const Vec3& centre, float radius);
 
+// Every unit mesh lies in the box of 1 x 1 x 1 round its origin, but for its
+// height: a capsule is as tall as its ratio, a plane flat. Half that height.
+float MeshHalfHeight(MeshKind mesh, float capsuleRatio);
+
+// The radius of a sphere round `model[3]` holding the mesh's box under `model`.
+float BoundingRadius(const Mat4& model, float halfHeight);
+
+// The mesh's box under `model` may reach inside the clip volume of `viewProj`
+// (false only when it lies wholly outside one of the six planes). Tighter than
+// the bounding sphere for long, thin or flat shapes: fence rails, paths, lawns.
+bool BoxInView(const Mat4& viewProj, const Mat4& model, float halfHeight);
+
 // Walks the shown objects. `aspect` is width / height of the view.
 void CollectScene(const Engine& engine, float aspect, SceneFrame& out);
 

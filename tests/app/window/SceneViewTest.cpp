@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "game/ambience/TransitionLight.h"
 #include "platform/core/Log.h"
@@ -201,6 +202,54 @@ TEST(SceneView, SpheresOutsideTheViewAreCulledAndOnesTouchingItAreNot) {
   for (const Case& c : cases)
     EXPECT_EQ(SphereInView(vp, c.centre, c.radius), c.seen)
         << c.centre.x << "," << c.centre.y << "," << c.centre.z << " r " << c.radius;
+}
+
+TEST(SceneView, BoxesWhollyOutsideOnePlaneAreCulledAndOnesReachingInAreNot) {
+  const Mat4 vp = ProjectionMatrix(60, 16.0f / 9.0f, 0.1f, 100) *
+                  ViewMatrix(Vec3(0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+  // At 10 m ahead the view is about +-10.3 m wide and +-5.8 m high.
+  auto at = [](const Vec3& p, const Vec3& size, float turnZDegrees = 0) {
+    return glm::translate(Mat4(1), p) *
+           glm::rotate(Mat4(1), glm::radians(turnZDegrees), {0, 0, 1}) * glm::scale(Mat4(1), size);
+  };
+  struct Case {
+    const char* what;
+    MeshKind mesh;
+    Mat4 model;
+    bool seen;
+  } cases[] = {
+      {"in front", MeshKind::Box, at({0, 0, 10}, {1, 1, 1}), true},
+      {"behind", MeshKind::Box, at({0, 0, -10}, {1, 1, 1}), false},
+      {"beside", MeshKind::Box, at({30, 0, 10}, {1, 1, 1}), false},
+      {"straddling the right plane", MeshKind::Box, at({10.6f, 0, 10}, {1, 1, 1}), true},
+      {"past the far plane", MeshKind::Box, at({0, 0, 150}, {1, 1, 1}), false},
+      {"long, reaching back from past the far plane", MeshKind::Box, at({0, 0, 150}, {1, 1, 120}),
+       true},
+      // A rail above the view: its bounding sphere (radius 20) reaches in.
+      {"long rail above the view", MeshKind::Box, at({0, 8, 10}, {40, 0.2f, 0.2f}), false},
+      {"the rail turned upright", MeshKind::Box, at({0, 8, 10}, {40, 0.2f, 0.2f}, 90), true},
+      {"capsule reaching down into the view by its height", MeshKind::Capsule,
+       at({0, 8, 10}, {0.5f, 0.5f, 0.5f}), true},
+      {"huge ground mostly outside, crossing the view", MeshKind::Plane,
+       at({0, -1.6f, 400}, {2000, 1, 2000}), true},
+      {"flat lawn just under the view", MeshKind::Plane, at({0, -7.4f, 10}, {4, 1, 4}), false},
+  };
+  for (const Case& c : cases) {
+    // The capsule's mesh is ten times as tall as wide.
+    const float half = MeshHalfHeight(c.mesh, c.mesh == MeshKind::Capsule ? 10 : 1);
+    EXPECT_EQ(BoxInView(vp, c.model, half), c.seen) << c.what;
+  }
+}
+
+TEST(SceneView, TheBoundingRadiusHoldsTheFarthestCornerOfAShearedBox) {
+  // A turned child of an unevenly scaled parent: its columns are not square
+  // to one another.
+  Mat4 m(1);
+  m[0] = glm::vec4(2, 0, 0, 0);
+  m[1] = glm::vec4(2, 2, 0, 0);
+  m[2] = glm::vec4(0, 0, 2, 0);
+  EXPECT_NEAR(BoundingRadius(m, 0.5f), std::sqrt(6.0f), 1e-5f);  // corner (2, 1, 1)
+  EXPECT_NEAR(BoundingRadius(m, 0), std::sqrt(2.0f), 1e-5f);     // a plane: corner (1, 0, 1)
 }
 
 TEST_F(SceneViewTest, TheSkyDarkensWithTheClocksNightFactor) {
