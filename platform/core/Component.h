@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/Handle.h"
 
@@ -127,6 +129,20 @@ constexpr uint8_t TriggerHooksOf() {
   else if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Hook>)
     hooks |= kTriggerExit;
   return hooks;
+}
+
+// Whether `c` is a T, answered once per concrete type and thread: a failed
+// dynamic_cast walks the type's bases comparing names, and searches over a
+// scene's components meet thousands that are not. Keyed by the type's
+// type_info, which is one object per type (were it ever two, each would still
+// give the same answer).
+template <class T>
+bool IsA(const Component& c) {
+  thread_local std::unordered_map<const std::type_info*, bool> known;
+  const std::type_info* type = &typeid(c);
+  auto it = known.find(type);
+  if (it == known.end()) it = known.emplace(type, dynamic_cast<const T*>(&c) != nullptr).first;
+  return it->second;
 }
 
 // The frame hooks T overrides, worked out the same way.

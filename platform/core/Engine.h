@@ -140,9 +140,9 @@ class Engine {
   template <class T>
   T* FindComponent(bool shownOnly = false) const {
     for (auto* c : components_)
-      if (auto* t = dynamic_cast<T*>(c);
-          t && !c->removed() && c->object().inWorld() && (!shownOnly || c->isShownAndEnabled()))
-        return t;
+      if (!c->removed() && IsA<T>(*c) && c->object().inWorld() &&
+          (!shownOnly || c->isShownAndEnabled()))
+        return dynamic_cast<T*>(c);
     return nullptr;
   }
   const std::vector<SceneObject*>& roots() const { return roots_; }

@@ -1,8 +1,6 @@
 #include "platform/ui/UiHitTest.h"
 
 #include <algorithm>
-#include <typeinfo>
-#include <unordered_map>
 
 namespace yw {
 
@@ -24,24 +22,11 @@ UiRect UiScaler::Place(const Widget& w) const {
 
 namespace {
 
-// Whether a component is a widget, answered once per concrete type: a failed
-// dynamic_cast walks the type's bases comparing names, and the tree holds
-// thousands of components that are not widgets. Keyed by the type's
-// type_info, which is one object per type (were it ever two, each would
-// still give the same answer).
-bool IsWidget(const Component& c) {
-  thread_local std::unordered_map<const std::type_info*, bool> known;
-  const std::type_info* type = &typeid(c);
-  auto it = known.find(type);
-  if (it == known.end()) it = known.emplace(type, dynamic_cast<const Widget*>(&c) != nullptr).first;
-  return it->second;
-}
-
 // The first widget of an object (its order is the object's place among its
 // siblings), or null: most of a yard's objects have none.
 const Widget* FirstWidget(const SceneObject& o) {
   for (const auto& c : o.components())
-    if (!c->removed() && IsWidget(*c)) return static_cast<const Widget*>(c.get());
+    if (!c->removed() && IsA<Widget>(*c)) return static_cast<const Widget*>(c.get());
   return nullptr;
 }
 

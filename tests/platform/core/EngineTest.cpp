@@ -252,6 +252,27 @@ TEST_F(EngineTest, CopiesCloneTheTreeAndRemapReferencesInsideIt) {
   EXPECT_EQ(engine.CountWithTag("Meshok"), 2u);
 }
 
+// A search by type finds derived types too, in creation order, and answers
+// the same when asked again for types it has met (the answers are kept per type).
+TEST_F(EngineTest, FindComponentMatchesDerivedTypesInCreationOrder) {
+  SceneObject* o = engine.CreateObject("O");
+  o->AddComponent<UpdateOnly>();
+  auto* hidden = engine.CreateObject("H");
+  hidden->SetShown(false);
+  auto* late = hidden->AddComponent<Late>();
+  auto* plain = Add(o, "plain");
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(engine.FindComponent<Recorder>(), late);
+    EXPECT_EQ(engine.FindComponent<Recorder>(true), plain);  // shown ones only
+    EXPECT_EQ(engine.FindComponent<Late>(), late);
+    EXPECT_EQ(engine.FindComponent<Early>(), nullptr);
+    EXPECT_NE(engine.FindComponent<UpdateOnly>(), nullptr);
+  }
+  engine.Destroy(late);
+  EXPECT_EQ(engine.FindComponent<Recorder>(), plain);
+  EXPECT_EQ(engine.FindComponent<Late>(), nullptr);
+}
+
 TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
   std::vector<SceneObject*> items;
   for (int i = 0; i < 5; ++i) {
