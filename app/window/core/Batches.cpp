@@ -60,12 +60,12 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
     MeshKey key;
     const DrawItem* item;
   };
+  const ViewVolume view(viewProj);
   std::vector<Seen> seen;
   seen.reserve(items.size());
   for (const DrawItem& d : items) {
     if (shadowCasters && (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane)) continue;
-    if (!BoxInView(viewProj, d.model, MeshHalfHeight(d.mesh, d.capsuleRatio)))
-      continue;  // out of sight
+    if (!view.HoldsBox(d.model, MeshHalfHeight(d.mesh, d.capsuleRatio))) continue;  // out of sight
     seen.push_back({MeshKeyFor(d, shadowCasters), &d});
   }
   if (order == BatchOrder::ByMesh)

@@ -33,33 +33,46 @@ Vec3 ShapeScale(const Shape& s) {
   }
 }
 
-namespace {
-
-// The six planes of the clip volume in world space: w +- x, w +- y, w +- z >= 0.
-void ClipPlanes(const Mat4& m, glm::vec4 (&planes)[6]) {
+ViewVolume::ViewVolume(const Mat4& m) {
+  // w +- x, w +- y, w +- z >= 0.
   const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
   const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
   const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
   const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-  planes[0] = row3 + row0;
-  planes[1] = row3 - row0;
-  planes[2] = row3 + row1;
-  planes[3] = row3 - row1;
-  planes[4] = row3 + row2;
-  planes[5] = row3 - row2;
+  planes_[0] = row3 + row0;
+  planes_[1] = row3 - row0;
+  planes_[2] = row3 + row1;
+  planes_[3] = row3 - row1;
+  planes_[4] = row3 + row2;
+  planes_[5] = row3 - row2;
 }
 
-}  // namespace
-
-bool SphereInView(const Mat4& m, const Vec3& c, float radius) {
-  glm::vec4 planes[6];
-  ClipPlanes(m, planes);
-  for (const glm::vec4& p : planes) {
+bool ViewVolume::HoldsSphere(const Vec3& c, float radius) const {
+  for (const glm::vec4& p : planes_) {
     const float len = glm::length(Vec3(p));
     if (len < 1e-12f) continue;
     if (glm::dot(Vec3(p), c) + p.w < -radius * len) return false;
   }
   return true;
+}
+
+bool ViewVolume::HoldsBox(const Mat4& model, float halfHeight) const {
+  // Against each plane, the box is out when its centre lies farther behind
+  // the plane than the box reaches towards it (exact for one plane; a box
+  // beside a corner of the volume may pass, which only costs a draw).
+  const Vec3 c(model[3]), x = 0.5f * Vec3(model[0]), y = halfHeight * Vec3(model[1]),
+                          z = 0.5f * Vec3(model[2]);
+  for (const glm::vec4& p : planes_) {
+    const Vec3 n(p);
+    const float reach =
+        std::fabs(glm::dot(n, x)) + std::fabs(glm::dot(n, y)) + std::fabs(glm::dot(n, z));
+    if (glm::dot(n, c) + p.w < -reach) return false;
+  }
+  return true;
+}
+
+bool SphereInView(const Mat4& viewProj, const Vec3& centre, float radius) {
+  return ViewVolume(viewProj).HoldsSphere(centre, radius);
 }
 
 float MeshHalfHeight(MeshKind mesh, float capsuleRatio) {
@@ -83,20 +96,7 @@ float BoundingRadius(const Mat4& model, float halfHeight) {
 }
 
 bool BoxInView(const Mat4& viewProj, const Mat4& model, float halfHeight) {
-  // Against each plane, the box is out when its centre lies farther behind
-  // the plane than the box reaches towards it (exact for one plane; a box
-  // beside a corner of the volume may pass, which only costs a draw).
-  glm::vec4 planes[6];
-  ClipPlanes(viewProj, planes);
-  const Vec3 c(model[3]), x = 0.5f * Vec3(model[0]), y = halfHeight * Vec3(model[1]),
-                          z = 0.5f * Vec3(model[2]);
-  for (const glm::vec4& p : planes) {
-    const Vec3 n(p);
-    const float reach =
-        std::fabs(glm::dot(n, x)) + std::fabs(glm::dot(n, y)) + std::fabs(glm::dot(n, z));
-    if (glm::dot(n, c) + p.w < -reach) return false;
-  }
-  return true;
+  return ViewVolume(viewProj).HoldsBox(model, halfHeight);
 }
 
 namespace {

@@ -62,6 +62,21 @@ Mat4 ProjectionMatrix(float fovYDegrees, float aspect, float nearClip, float far
 // capsule scales uniformly by its diameter: its mesh already has its height.
 Vec3 ShapeScale(const Shape& s);
 
+// The six planes of the clip volume of a view-projection, in world space,
+// worked out once for a pass and asked about every shape in it.
+class ViewVolume {
+ public:
+  explicit ViewVolume(const Mat4& viewProj);
+  // A sphere lies at least partly inside.
+  bool HoldsSphere(const Vec3& centre, float radius) const;
+  // The mesh's box under `model` may reach inside (false only when it lies
+  // wholly outside one of the planes); see BoxInView.
+  bool HoldsBox(const Mat4& model, float halfHeight) const;
+
+ private:
+  glm::vec4 planes_[6];
+};
+
 // A sphere lies at least partly inside the clip volume of `viewProj`.
 bool SphereInView(const Mat4& viewProj, const Vec3& centre, float radius);
 

@@ -11,23 +11,31 @@ namespace yw {
 
 namespace {
 
-// Per instance (attributes 2..9, see InstanceData): the model matrix, the
-// normal matrix (its first column's w is 1 for glowing shapes) and the colour.
-const char* kLitVertex = R"(
+// Put before every instanced vertex program: the mesh's position and the
+// instance's model matrix (attributes 0 and 2..5, see InstanceData), and the
+// one expression for the world position, so the depth-only and the lit
+// programs place every vertex alike to the last bit.
+const char* kInstancePosition = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
 layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProj;
+invariant gl_Position;
+vec4 InstanceWorld() { return mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
+)";
+
+// Per instance besides the model matrix (attributes 6..9): the normal matrix
+// (its first column's w is 1 for glowing shapes) and the colour.
+const char* kLitVertex = R"(
+layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec4 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
-uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
-invariant gl_Position;  // as the depth program's, to the last bit
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLight;  // the sun's view is orthographic: no divide by w
@@ -35,7 +43,7 @@ out vec3 vLight;  // the sun's view is orthographic: no divide by w
 flat out vec4 vColor;
 flat out float vEmissive;
 void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
+  vec4 world = InstanceWorld();
   vWorld = world.xyz;
   vNormal = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
   vColor = iColor;
@@ -114,34 +122,14 @@ void main() {
 }
 )";
 
-const char* kShadowVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0); }
-)";
-
-// The depth drawn first for the batches that lie over one another: the same
-// position as the lit program's, bit for bit, so the lit pass's depth test
-// passes exactly the front surface.
+// Depth only: the shadow map's casters, and the depth drawn first for the
+// batches that lie over one another (the lit pass's depth test then passes
+// exactly their front surface).
 const char* kDepthVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-uniform mat4 uViewProj;
-invariant gl_Position;
-void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPos, 1.0);
-  gl_Position = uViewProj * world;
-}
+void main() { gl_Position = uViewProj * InstanceWorld(); }
 )";
 
-const char* kShadowFragment = R"(
+const char* kDepthFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
@@ -214,24 +202,22 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   for (int i = 0; i < 2; ++i) {
     LitProgram& lp = lit_[i];
     const std::string defines = i == 1 ? "#define SUN_SHADOWS\n" : "";
-    lp.id = BuildProgram(header + defines, kLitVertex, kLitFragment,
-                         i == 1 ? "lit (shadowed)" : "lit", error);
+    lp.id = BuildProgram(header + defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
+                         kLitFragment, i == 1 ? "lit (shadowed)" : "lit", error);
     if (!lp.id) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
     lp.u = {L("uViewProj"),   L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
             L("uAmbientSky"), L("uAmbientGround"), L("uEye"),         L("uFogColor"),
             L("uFog"),        L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset")};
   }
-  shadow_ = BuildProgram(header, kShadowVertex, kShadowFragment, "shadow", error);
-  if (!shadow_) return false;
-  depth_ = BuildProgram(header, kDepthVertex, kShadowFragment, "depth", error);
+  depth_ = BuildProgram(header, (std::string(kInstancePosition) + kDepthVertex).c_str(),
+                        kDepthFragment, "depth", error);
   if (!depth_) return false;
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
 
-  shadowViewProj_ = glGetUniformLocation(shadow_, "uViewProj");
   auto S = [&](const char* n) { return glGetUniformLocation(sky_, n); };
   sky = {S("uInvViewProj"), S("uEye"),   S("uZenith"), S("uHorizon"),
          S("uGround"),      S("uToSun"), S("uSunGlow")};
@@ -371,8 +357,8 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   glDepthRange(0, 1);
   glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
-  glUseProgram(shadow_);
-  glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUseProgram(depth_);
+  glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
@@ -557,10 +543,9 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &shadow_, &depth_, &sky_})
+  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &depth_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_[0].id = lit_[1].id = shadow_ = depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ =
-      instanceVbo_ = 0;
+  lit_[0].id = lit_[1].id = depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();
   ready_ = false;

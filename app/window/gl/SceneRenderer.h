@@ -84,7 +84,7 @@ class SceneRenderer {
     } u{};
   };
   LitProgram lit_[2];
-  GLuint shadow_ = 0, depth_ = 0, sky_ = 0, emptyVao_ = 0;
+  GLuint depth_ = 0, sky_ = 0, emptyVao_ = 0;  // depth_: the shadow map and the depth pre-pass
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -93,7 +93,7 @@ class SceneRenderer {
   WorldOverlay overlay_;
   BatchList batches_;
   RenderStats stats_;
-  GLint shadowViewProj_ = -1, depthViewProj_ = -1;
+  GLint depthViewProj_ = -1;
   struct {
     GLint invViewProj, eye, zenith, horizon, ground, toSun, sunGlow;
   } sky{};
