@@ -45,15 +45,8 @@ void BuildScene(benchmark::State& state, const std::string& scene) {
   }
   // The scene's own surface settings, where it has a surface.
   NavMeshBuildSettings settings;
-  if (const auto* surface = s->engine().FindComponent<NavMeshSurface>()) {
-    settings.cellSize = surface->cellSize;
-    settings.cellHeight = surface->cellHeight;
-    settings.agentHeight = surface->agentHeight;
-    settings.agentRadius = surface->agentRadius;
-    settings.agentMaxClimb = surface->agentMaxClimb;
-    settings.agentMaxSlope = surface->agentMaxSlope;
-    settings.layerMask = static_cast<uint32_t>(surface->layerMask);
-  }
+  if (const auto* surface = s->engine().FindComponent<NavMeshSurface>())
+    settings = surface->buildSettings();
   std::string err;
   for (auto _ : state) {
     if (!s->navigation().BuildFromScene(settings, err)) {

@@ -110,25 +110,19 @@ class Component : public Tracked {
   uint8_t frameHooks_ = kAllFrameHooks;
 };
 
-// The trigger hooks T overrides, worked out from its declarations: a hook T
-// only inherits from Component has Component's member type.
+// Whether type T overrides the hook `name` of member type Hook: one it only
+// inherits from Component has Component's member type. A hook that cannot be
+// named here (hidden, overloaded) counts as overridden.
+#define YW_OVERRIDES(T, name, Hook) \
+  (!requires { requires std::is_same_v<decltype(&T::name), Hook>; })
+
+// The trigger hooks T overrides, worked out from its declarations.
 template <class T>
 constexpr uint8_t TriggerHooksOf() {
   using Hook = void (Component::*)(const TriggerContact&);
-  uint8_t hooks = kNoTriggerHooks;
-  if constexpr (!requires { &T::OnTriggerEnter; })
-    hooks |= kTriggerEnter;  // not visible here: assume it is overridden
-  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Hook>)
-    hooks |= kTriggerEnter;
-  if constexpr (!requires { &T::OnTriggerStay; })
-    hooks |= kTriggerStay;
-  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Hook>)
-    hooks |= kTriggerStay;
-  if constexpr (!requires { &T::OnTriggerExit; })
-    hooks |= kTriggerExit;
-  else if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Hook>)
-    hooks |= kTriggerExit;
-  return hooks;
+  return (YW_OVERRIDES(T, OnTriggerEnter, Hook) ? kTriggerEnter : 0) |
+         (YW_OVERRIDES(T, OnTriggerStay, Hook) ? kTriggerStay : 0) |
+         (YW_OVERRIDES(T, OnTriggerExit, Hook) ? kTriggerExit : 0);
 }
 
 // Whether `c` is a T, answered once per concrete type and thread: a failed
@@ -149,24 +143,10 @@ bool IsA(const Component& c) {
 template <class T>
 constexpr uint8_t FrameHooksOf() {
   using Hook = void (Component::*)();
-  uint8_t hooks = kNoFrameHooks;
-  if constexpr (!requires { &T::Start; })
-    hooks |= kStartHook;
-  else if constexpr (!std::is_same_v<decltype(&T::Start), Hook>)
-    hooks |= kStartHook;
-  if constexpr (!requires { &T::FixedUpdate; })
-    hooks |= kFixedUpdateHook;
-  else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>)
-    hooks |= kFixedUpdateHook;
-  if constexpr (!requires { &T::Update; })
-    hooks |= kUpdateHook;
-  else if constexpr (!std::is_same_v<decltype(&T::Update), Hook>)
-    hooks |= kUpdateHook;
-  if constexpr (!requires { &T::LateUpdate; })
-    hooks |= kLateUpdateHook;
-  else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>)
-    hooks |= kLateUpdateHook;
-  return hooks;
+  return (YW_OVERRIDES(T, Start, Hook) ? kStartHook : 0) |
+         (YW_OVERRIDES(T, FixedUpdate, Hook) ? kFixedUpdateHook : 0) |
+         (YW_OVERRIDES(T, Update, Hook) ? kUpdateHook : 0) |
+         (YW_OVERRIDES(T, LateUpdate, Hook) ? kLateUpdateHook : 0);
 }
 
 }  // namespace yw

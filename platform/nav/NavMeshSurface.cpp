@@ -38,6 +38,18 @@ void NavMeshSurface::Register(TypeRegistry& r) {
       });
 }
 
+NavMeshBuildSettings NavMeshSurface::buildSettings() const {
+  NavMeshBuildSettings b;
+  b.cellSize = cellSize;
+  b.cellHeight = cellHeight;
+  b.agentHeight = agentHeight;
+  b.agentRadius = agentRadius;
+  b.agentMaxClimb = agentMaxClimb;
+  b.agentMaxSlope = agentMaxSlope;
+  b.layerMask = static_cast<uint32_t>(layerMask);
+  return b;
+}
+
 void NavMeshSurface::OnShown() {
   if (auto* w = NavigationWorld::Of(engine())) w->RequestBuild(this);
 }

@@ -7,6 +7,8 @@
 
 namespace yw {
 
+struct NavMeshBuildSettings;
+
 class NavMeshSurface : public Component {
  public:
   static constexpr const char* kTypeName = "NavMeshSurface";
@@ -20,6 +22,9 @@ class NavMeshSurface : public Component {
   float agentMaxSlope = 45;
   int layerMask = -1;     // collider layers that take part (bits 0..31)
   std::string bakedFile;  // a name under assets/navmesh/ ("" = build)
+
+  // The settings above, as the mesh build takes them.
+  NavMeshBuildSettings buildSettings() const;
 
   void OnShown() override;
   void Start() override;

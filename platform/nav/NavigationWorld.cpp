@@ -402,15 +402,7 @@ void NavigationWorld::EnsureMesh() {
     ok = LoadBaked(bakeDir_ + "/" + s->bakedFile + ".navmesh", error);
     what = "read from " + s->bakedFile + ".navmesh";
   } else {
-    NavMeshBuildSettings b;
-    b.cellSize = s->cellSize;
-    b.cellHeight = s->cellHeight;
-    b.agentHeight = s->agentHeight;
-    b.agentRadius = s->agentRadius;
-    b.agentMaxClimb = s->agentMaxClimb;
-    b.agentMaxSlope = s->agentMaxSlope;
-    b.layerMask = static_cast<uint32_t>(s->layerMask);
-    ok = BuildFromScene(b, error);
+    ok = BuildFromScene(s->buildSettings(), error);
     what = "built";
   }
   if (!ok) {
