@@ -127,7 +127,11 @@ void AnimationPlayer::Register(TypeRegistry& r) {
                        ? const_cast<AnimationPlayer&>(a).stateMachine().StateName(0)
                        : std::string();
           },
-          [](AnimationPlayer& a, const std::string& s) { a.PlayState(s, 0, 0); })
+          // A copy writes what the original reads: "" when it plays clips, not
+          // states, and so names no state to play.
+          [](AnimationPlayer& a, const std::string& s) {
+            if (!s.empty()) a.PlayState(s, 0, 0);
+          })
       .Property<float>(
           "stateTime",
           [](const AnimationPlayer& a) {

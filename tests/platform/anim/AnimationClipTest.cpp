@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/AnimationPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace yw {
 namespace {
@@ -33,6 +36,22 @@ TEST(AnimationClipTest, ClipsWithBadKeysOrLengthAreRefused) {
     else
       EXPECT_NE(err.find(c.error), std::string::npos) << c.json << ": got \"" << err << "\"";
   }
+}
+
+// A copy of an object whose player plays clips, not a state machine (a bought
+// swing), has no state to set: copying it is silent and keeps its clip.
+TEST(AnimationClipTest, CopyingAClipPlayerLogsNothingAndKeepsItsClip) {
+  Log::SetEcho(false);
+  Log::ClearHistory();
+  Engine engine;
+  AnimationPlayer::Register(engine.registry());
+  auto* player = engine.CreateObject("Swing")->AddComponent<AnimationPlayer>();
+  player->clip = "Idle";
+  SceneObject* copy = engine.Instantiate(player->object());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetComponent<AnimationPlayer>()->clip, "Idle");
+  for (const auto& line : Log::History()) ADD_FAILURE() << "logged: " << line;
+  Log::SetEcho(true);
 }
 
 }  // namespace
