@@ -81,6 +81,8 @@ void GameFrame(benchmark::State& state, int scale, Layout layout = Layout::kPack
   }
   for (int i = 0; i < 30; ++i) session.Frame(kFrame);  // past every Start and first report
   const size_t patches = e.CountWithTag("GR");
+  PhysicsWorld* physics = PhysicsWorld::Of(e);
+  const uint64_t testsBefore = physics ? physics->exactTestCount() : 0;
   for (auto _ : state) {
     session.Frame(kFrame);
     benchmark::DoNotOptimize(tally->res);
@@ -89,7 +91,11 @@ void GameFrame(benchmark::State& state, int scale, Layout layout = Layout::kPack
   state.counters["bushes"] = static_cast<double>(e.CountWithTag("ParentGrass"));
   state.counters["spots"] = static_cast<double>(e.CountWithTag("ParentMusor"));
   state.counters["objects"] = static_cast<double>(e.objectCount());
-  if (auto* world = PhysicsWorld::Of(e)) {
+  if (PhysicsWorld* world = physics) {
+    // Exact overlap tests a frame: pairs that did not change are not retested.
+    state.counters["exact_tests"] =
+        benchmark::Counter(static_cast<double>(world->exactTestCount() - testsBefore),
+                           benchmark::Counter::kAvgIterations);
     const auto overlaps = static_cast<double>(world->overlapCount());
     state.counters["overlaps"] = overlaps;
     // The frame's time shared out over the overlaps going on: falls as

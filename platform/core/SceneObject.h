@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -89,7 +90,12 @@ class SceneObject : public Tracked {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed()) return t;
+      if (!c->removed() && IsA<T>(*c)) {
+        if constexpr (std::is_base_of_v<Component, T>)
+          return static_cast<T*>(c.get());
+        else
+          return dynamic_cast<T*>(c.get());
+      }
     return nullptr;
   }
   template <class T>

@@ -24,6 +24,7 @@ constexpr int kTriggerGroup = 1;
 constexpr int kSolidGroup = 2;
 constexpr int kBodyGroup = 4;
 constexpr size_t kRebalanceAfter = 32;
+constexpr uint64_t kForgetApartEvery = 256;  // steps
 
 bool Finite(const Vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -49,9 +50,12 @@ bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
          std::abs(a.radius - b.radius) <= 1e-6f && std::abs(a.height - b.height) <= 1e-6f;
 }
 
+// The same turn, to the last bit or as its negated quaternion. (A dot product
+// near one cannot tell: a quaternion worked out up a parent chain is seldom of
+// length exactly one in floats, and its dot with itself falls short of one.)
 bool SamePose(const ColliderGeometry& a, const ColliderGeometry& b) {
   return Near(a.position, b.position, 1e-7f) &&
-         std::abs(glm::dot(a.rotation, b.rotation)) >= 1.f - 1e-9f;
+         (a.rotation == b.rotation || a.rotation == -b.rotation);
 }
 
 // Boxes and cylinders are rounded by their margin at edges and corners; a
@@ -146,9 +150,12 @@ struct PhysicsWorld::Impl {
     ColliderGeometry geometry;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
-    uint64_t version = 0;                       // counts changes of shape or pose
-    bool refused = false;                       // geometry out of bounds (logged once)
-    float reach = 0;  // radius of a sphere round the shape, centred on its position
+    // Stamped anew at every change of shape or pose, from one clock for all
+    // entries: no two states of any entries share a stamp, not even those
+    // of a collider hidden and shown again (which comes back as a new entry).
+    uint64_t version = 0;
+    bool refused = false;  // geometry out of bounds (logged once)
+    float reach = 0;       // radius of a sphere round the shape, centred on its position
     // Worked out once a step, for all the candidate pairs the entry is in.
     uint64_t seenStep = 0;
     const SceneObject* owner = nullptr;  // BodyOwner of its object
@@ -178,6 +185,11 @@ struct PhysicsWorld::Impl {
   enum class Report { Enter, Stay, Exit };
   // Overlaps keyed by (trigger order, other order): map order is report order.
   using PairKey = std::pair<uint64_t, uint64_t>;
+  struct PairHash {
+    size_t operator()(const PairKey& k) const {
+      return std::hash<uint64_t>()(k.first * 0x9E3779B97F4A7C15ull ^ k.second);
+    }
+  };
   struct Pair {
     Entry* trigger = nullptr;
     Entry* other = nullptr;
@@ -199,6 +211,16 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Pending> reports;  // of the step being delivered
 
+  // Candidate pairs whose exact test found them apart, with the stamps of
+  // both entries then: while neither changes, they stay apart untested.
+  struct Apart {
+    uint64_t triggerVersion = 0, otherVersion = 0;
+    uint64_t seenStep = 0;
+  };
+  std::unordered_map<PairKey, Apart, PairHash> apart;
+  uint64_t versionClock = 0;
+  uint64_t exactTests = 0;  // made so far (for tests and the benchmark)
+
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -209,6 +231,24 @@ struct PhysicsWorld::Impl {
   // the broadphase is built the same way in every run.
   std::map<uint64_t, Entry*> byOrder;
   std::map<PairKey, Pair> pairs;
+  // The same pairs by key, for the step's look-ups (a tree search per
+  // candidate was a sixth of a crowded yard's frame).
+  using PairIt = std::map<PairKey, Pair>::iterator;
+  std::unordered_map<PairKey, PairIt, PairHash> pairAt;
+
+  PairIt FindPair(const PairKey& key) {
+    auto it = pairAt.find(key);
+    return it == pairAt.end() ? pairs.end() : it->second;
+  }
+  Pair& AddPair(const PairKey& key) {
+    PairIt it = pairs.try_emplace(key).first;
+    pairAt.emplace(key, it);
+    return it->second;
+  }
+  PairIt ErasePair(PairIt it) {
+    pairAt.erase(it->first);
+    return pairs.erase(it);
+  }
   uint64_t stepCount = 0;
   int64_t syncedFrame = -1;
   std::vector<const Component*> fresh;  // joined since the last sync
@@ -255,13 +295,13 @@ struct PhysicsWorld::Impl {
       e.object.reset();
       e.shape.reset();
       e.geometry = ColliderGeometry{};
-      ++e.version;
+      e.version = ++versionClock;
       return;
     }
     e.refused = false;
     const bool rebuild = !e.object || !SameShape(g, e.geometry) || trigger != e.trigger;
     if (!rebuild && SamePose(g, e.geometry)) return;
-    ++e.version;
+    e.version = ++versionClock;
     if (rebuild) {
       if (e.object) world.removeCollisionObject(e.object.get());
       e.object.reset();
@@ -421,13 +461,13 @@ void DeliverExit(const Handle<Component>& trigger, const Handle<Component>& othe
 // looked up again after the first side: its handlers may have ended it
 // (its Exit is then delivered already) or removed either collider.
 void DeliverOngoing(Impl& m, Impl::Report kind, const Impl::PairKey& key) {
-  auto it = m.pairs.find(key);
+  auto it = m.FindPair(key);
   if (it == m.pairs.end()) return;
   Component* t = it->second.trigger->component;
   Component* o = it->second.other->component;
   if (StillAround(t->object()))
     Deliver(kind, it->second.triggerSide, t->object(), TriggerContact{&o->object(), o, t});
-  it = m.pairs.find(key);
+  it = m.FindPair(key);
   if (it == m.pairs.end() || it->second.trigger->component != t || it->second.other->component != o)
     return;
   if (StillAround(o->object()))
@@ -501,7 +541,7 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
                        Handle<Component>(p->second.trigger->component),
                        Handle<Component>(p->second.other->component),
                        std::move(p->second.triggerSide), std::move(p->second.otherSide)});
-      p = impl.pairs.erase(p);
+      p = impl.ErasePair(p);
     } else {
       ++p;
     }
@@ -522,6 +562,9 @@ void PhysicsWorld::Remove(CharacterBody* b) {
 }
 bool PhysicsWorld::Contains(const Collider* c) const {
   return impl_->Find(c) != nullptr;
+}
+uint64_t PhysicsWorld::exactTestCount() const {
+  return impl_->exactTests;
 }
 size_t PhysicsWorld::overlapCount() const {
   return impl_->pairs.size();
@@ -564,18 +607,36 @@ void PhysicsWorld::Step(float) {
     // An object on its way out (removal requested this frame) touches nothing more.
     if (!a->around || !b->around) continue;
     const Impl::PairKey key{a->order, b->order};
-    auto known = m.pairs.find(key);
+    auto known = m.FindPair(key);
     const bool unchanged = known != m.pairs.end() && known->second.trigger == a &&
                            known->second.other == b && known->second.triggerVersion == a->version &&
                            known->second.otherVersion == b->version;
-    if (!unchanged && !Impl::Overlap(*a, *b)) continue;
-    Impl::Pair& p = known != m.pairs.end() ? known->second : m.pairs[key];
+    if (!unchanged) {
+      auto was = m.apart.find(key);
+      if (was != m.apart.end() && was->second.triggerVersion == a->version &&
+          was->second.otherVersion == b->version) {
+        was->second.seenStep = step;
+        continue;
+      }
+      ++m.exactTests;
+      if (!Impl::Overlap(*a, *b)) {
+        m.apart[key] = {a->version, b->version, step};
+        continue;
+      }
+      if (was != m.apart.end()) m.apart.erase(was);
+    }
+    Impl::Pair& p = known != m.pairs.end() ? known->second : m.AddPair(key);
     p.trigger = a;
     p.other = b;
     p.triggerVersion = a->version;
     p.otherVersion = b->version;
     p.seenStep = step;
   }
+
+  // Now and then, forget pairs the broadphase no longer names.
+  if (step % kForgetApartEvery == 0)
+    std::erase_if(m.apart,
+                  [&](const auto& kv) { return kv.second.seenStep + kForgetApartEvery <= step; });
 
   // Reports in key order: a new overlap Enters, every overlap Stays, an
   // ended one Exits. A Stay nobody on either side has a hook for is not made.
@@ -587,7 +648,7 @@ void PhysicsWorld::Step(float) {
       reports.push_back({Impl::Report::Exit, it->first, Handle<Component>(p.trigger->component),
                          Handle<Component>(p.other->component), std::move(p.triggerSide),
                          std::move(p.otherSide)});
-      it = m.pairs.erase(it);
+      it = m.ErasePair(it);
       continue;
     }
     if (!p.entered) {

@@ -119,6 +119,9 @@ class PhysicsWorld : public PhysicsSystem {
 
   // Trigger overlaps going on now (for tests and the benchmark).
   size_t overlapCount() const;
+  // Exact overlap tests made so far: a pair of colliders neither of which
+  // has moved or changed is not tested again.
+  uint64_t exactTestCount() const;
   size_t colliderCount() const;
 
   struct Impl;  // Bullet's side, private to PhysicsWorld.cpp

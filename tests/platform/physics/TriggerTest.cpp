@@ -318,5 +318,50 @@ TEST_F(TriggerTest, AColliderTurnedIntoATriggerAtRunTimeCountsFromTheNextStep) {
             (Events{"Ball2 enter Ball", "Ball enter Ball2", "Ball2 stay Ball", "Ball stay Ball2"}));
 }
 
+// Pairs whose colliders neither move nor change are not tested again, whether
+// they touch or are apart; any change, even one made while hidden, is tested.
+TEST_F(TriggerTest, OnlyPairsThatChangedAreTestedAgain) {
+  const Events enter{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                     "Ball stay Volume"};
+  const Events stay{"Volume stay Ball", "Ball stay Volume"};
+  auto tests = [this] { return world.exactTestCount(); };
+  SceneObject& ball = visitor->object();
+
+  // Apart, though their bounds overlap: past the box's corner.
+  ball.SetPosition({1.3f, 1.3f, 1.3f});
+  EXPECT_EQ(Steps(1), Events{});
+  const uint64_t first = tests();
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(Steps(10), Events{});
+  EXPECT_EQ(tests(), first);
+
+  // Moved while hidden to where it touches: it comes back and enters.
+  ball.SetShown(false);
+  EXPECT_EQ(Steps(1), Events{});
+  ball.SetPosition({1.2f, 1.2f, 1.2f});
+  ball.SetShown(true);
+  EXPECT_EQ(Steps(1), enter);
+  EXPECT_EQ(tests(), first + 1);
+
+  // A turn worked out up a parent chain, whose quaternion is not of length
+  // one in floats, is still the same turn from step to step.
+  SceneObject* holder = engine.CreateObject("Holder");
+  volume->object().SetParent(holder);
+  auto length = [this] {
+    const Quat q = volume->object().rotation();
+    return glm::dot(q, q);
+  };
+  for (float deg = 1; deg < 90 && length() >= 1.0f; deg += 1) {
+    holder->SetRotation(glm::angleAxis(glm::radians(deg), glm::normalize(Vec3(1, 2, 3))));
+    volume->object().SetLocalRotation(glm::angleAxis(glm::radians(2 * deg), Vec3(0, 1, 0)));
+  }
+  ASSERT_LT(length(), 1.0f);
+  ball.SetPosition({0.5f, 0, 0});
+  EXPECT_EQ(Steps(1), stay);
+  const uint64_t turned = tests();
+  EXPECT_EQ(Steps(10).size(), 20u);
+  EXPECT_EQ(tests(), turned);
+}
+
 }  // namespace
 }  // namespace yw::test
