@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/session/GameSession.h"
+#include "game/player/SleepPlayer.h"
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -414,6 +415,33 @@ TEST_F(SceneUiTest, TheMenusSettingsPanelDrawsAboveTheMenuAndTakesTheClicks) {
       EXPECT_EQ(ClickAt(b), ButtonOf(b)) << b;
     session->Shutdown();
   }
+}
+
+// A money gain ("+300" from the chest, "+1000" for a level) rises beside the
+// money and must never cross the pause button or the money panel on its way.
+TEST_F(SceneUiTest, AMoneyGainRisesClearOfThePauseButtonAndTheMoneyPanel) {
+  Start("GameScene");
+  Run(1);
+  auto* progress = Find("Player")->GetComponent<SleepPlayer>();
+  ASSERT_NE(progress, nullptr);
+  progress->Money += 1000;
+  const UiScaler scaler;
+  const UiRect pause = scaler.Place(*Find("GameFlow/PauseButton")->GetComponent<Widget>());
+  const UiRect money = scaler.Place(*Find("HUD/MoneyPanel")->GetComponent<Widget>());
+  const auto overlaps = [](const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  int shownFrames = 0;
+  for (int i = 0; i < 90; ++i) {
+    session->Frame(1.0f / 60);
+    SceneObject* gain = Find("HUD/Feedback/MoneyGain");
+    if (!gain->shownInHierarchy()) continue;
+    ++shownFrames;
+    const UiRect r = scaler.Place(*gain->GetComponent<Widget>());
+    EXPECT_FALSE(overlaps(r, pause)) << "frame " << i << ": over the pause button";
+    EXPECT_FALSE(overlaps(r, money)) << "frame " << i << ": over the money panel";
+  }
+  EXPECT_GT(shownFrames, 30);
 }
 
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
