@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/session/GameSession.h"
 #include "game/player/SleepPlayer.h"
@@ -442,6 +443,34 @@ TEST_F(SceneUiTest, AMoneyGainRisesClearOfThePauseButtonAndTheMoneyPanel) {
     EXPECT_FALSE(overlaps(r, money)) << "frame " << i << ": over the money panel";
   }
   EXPECT_GT(shownFrames, 30);
+}
+
+// The can's water gauge shows whenever the can is held, also while the truck
+// notice, a take button or a tool button does: it must lie clear of every
+// other widget of the HUD and the tool buttons, shown now or not.
+TEST_F(SceneUiTest, TheWaterGaugeLiesClearOfTheHudAndTheToolButtons) {
+  Start("GameScene");
+  const UiScaler scaler;
+  const auto overlaps = [](const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  std::vector<std::pair<std::string, UiRect>> others;
+  std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
+    if (o->Path().rfind("Controls/ToolButtons/LeikaWaterFull", 0) == 0) return;
+    for (const auto& c : o->components())
+      if (auto* w = dynamic_cast<const Widget*>(c.get()))
+        others.push_back({o->Path(), scaler.Place(*w)});
+    for (SceneObject* k : o->children()) walk(k);
+  };
+  walk(Find("HUD"));
+  walk(Find("Controls"));
+  ASSERT_GT(others.size(), 20u);
+  for (const char* gauge :
+       {"Controls/ToolButtons/LeikaWaterFull", "Controls/ToolButtons/LeikaWaterFull/WaterCaption"}) {
+    const UiRect r = scaler.Place(*Find(gauge)->GetComponent<Widget>());
+    for (const auto& [path, rect] : others)
+      EXPECT_FALSE(overlaps(r, rect)) << gauge << " overlaps " << path;
+  }
 }
 
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
