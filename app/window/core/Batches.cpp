@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
 namespace yw {
@@ -26,6 +27,48 @@ MeshKey MeshKeyFor(const DrawItem& d, bool coarse) {
 
 namespace {
 
+// The inner product of planes through the dual of the sphere mesh's quadric
+// (x.x = 1/4): a plane touches the sphere where it is zero.
+float Dual(const glm::vec4& a, const glm::vec4& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z - 4 * a.w * b.w;
+}
+
+}  // namespace
+
+bool SphereScreenRect(const Mat4& viewProj, const Mat4& model, glm::vec4& rect) {
+  const float det = glm::determinant(glm::mat3(model));
+  if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return false;
+  // Rows of the sphere's object-to-clip matrix are its clip planes pulled
+  // back into object space.
+  const Mat4 t = viewProj * model;
+  const glm::vec4 rx = glm::row(t, 0), ry = glm::row(t, 1), rz = glm::row(t, 2),
+                  rw = glm::row(t, 3);
+  // Every point beyond the near plane (z + w > 0 in clip space), with room
+  // to spare for rounding: then w > 0 over the whole sphere too, and its
+  // outline is an ellipse.
+  const glm::vec4 nearPlane = rz + rw;
+  const float nearReach = 0.5f * glm::length(Vec3(nearPlane));
+  if (!(nearPlane.w - nearReach > 1e-4f * (std::fabs(nearPlane.w) + nearReach))) return false;
+  // x_clip = b w_clip touches the sphere where (rx - b rw) is a tangent plane:
+  // a quadratic in b whose two roots are the outline's left and right sides
+  // (the top and bottom for y). Its leading term is negative here.
+  const float a = Dual(rw, rw);
+  auto bounds = [&](const glm::vec4& r, float& lo, float& hi) {
+    const float b = Dual(r, rw), c = Dual(r, r);
+    const float root = std::sqrt(std::max(b * b - a * c, 0.0f));
+    const float p = (b + root) / a, q = (b - root) / a;
+    // A hair wider than exact, so rounding never trims a pixel off the outline.
+    const float pad = 1e-4f * (1 + std::fabs(p) + std::fabs(q));
+    lo = std::max(std::min(p, q) - pad, -1.0f);
+    hi = std::min(std::max(p, q) + pad, 1.0f);
+  };
+  bounds(rx, rect.x, rect.z);
+  bounds(ry, rect.y, rect.w);
+  return true;
+}
+
+namespace {
+
 InstanceData Instance(const DrawItem& d) {
   InstanceData in;
   std::memcpy(in.model, &d.model[0][0], sizeof in.model);
@@ -41,13 +84,16 @@ InstanceData Instance(const DrawItem& d) {
   in.color[1] = d.color.g;
   in.color[2] = d.color.b;
   in.color[3] = std::clamp(d.color.a, 0.0f, 1.0f);
+  std::fill(std::begin(in.rect), std::end(in.rect), 0.0f);
   return in;
 }
 
-void Append(BatchList& out, size_t firstBatch, const MeshKey& key, const DrawItem& d) {
+void Append(BatchList& out, size_t firstBatch, const MeshKey& key, const DrawItem& d,
+            const glm::vec4& rect) {
   if (out.batches.size() == firstBatch || !(out.batches.back().mesh == key))
     out.batches.push_back(Batch{key, d.mesh == MeshKind::Plane, out.instances.size(), 0});
   out.instances.push_back(Instance(d));
+  std::memcpy(out.instances.back().rect, &rect[0], sizeof rect);
   ++out.batches.back().count;
 }
 
@@ -59,6 +105,7 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
   struct Seen {
     MeshKey key;
     const DrawItem* item;
+    glm::vec4 rect;
   };
   const ViewVolume view(viewProj);
   std::vector<Seen> seen;
@@ -66,12 +113,18 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
   for (const DrawItem& d : items) {
     if (shadowCasters && (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane)) continue;
     if (!view.HoldsBox(d.model, MeshHalfHeight(d.mesh, d.capsuleRatio))) continue;  // out of sight
-    seen.push_back({MeshKeyFor(d, shadowCasters), &d});
+    glm::vec4 rect(0);
+    if (!shadowCasters && d.mesh == MeshKind::Sphere && SphereScreenRect(viewProj, d.model, rect)) {
+      if (rect.x >= rect.z || rect.y >= rect.w) continue;  // its outline is off screen
+      seen.push_back({{MeshKind::Sphere, kSphereRayCast}, &d, rect});
+      continue;
+    }
+    seen.push_back({MeshKeyFor(d, shadowCasters), &d, rect});
   }
   if (order == BatchOrder::ByMesh)
     std::stable_sort(seen.begin(), seen.end(),
                      [](const Seen& a, const Seen& b) { return a.key < b.key; });
-  for (const Seen& s : seen) Append(out, firstBatch, s.key, *s.item);
+  for (const Seen& s : seen) Append(out, firstBatch, s.key, *s.item, s.rect);
   return {firstBatch, out.batches.size()};
 }
 

@@ -13,16 +13,18 @@
 
 namespace yw {
 
-// What the lit and shadow shaders read per instance (attributes 2..9).
+// What the lit and shadow shaders read per instance (attributes 2..10).
 struct InstanceData {
   float model[16];   // unit mesh to world, column-major
   float normal[12];  // the normal matrix's three columns; normal[3] is 1 for emissive shapes
   float color[4];
+  float rect[4];  // ray-cast spheres: the screen rectangle drawn (x0, y0, x1, y1 in -1..1)
 };
-static_assert(sizeof(InstanceData) == 32 * sizeof(float));
+static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 
 // Which prepared mesh a shape draws with. `detail` is the sphere's level
-// (0 full, 1 middle, 2 low) or the capsule's height ratio in twentieths.
+// (0 full, 1 middle, 2 low, or kSphereRayCast) or the capsule's height ratio
+// in twentieths.
 struct MeshKey {
   MeshKind kind = MeshKind::Box;
   int detail = 0;
@@ -34,6 +36,23 @@ struct MeshKey {
 
 // `coarse`: the fewer-triangle spheres whatever their size on screen (shadows).
 MeshKey MeshKeyFor(const DrawItem& d, bool coarse);
+
+// A sphere drawn as a screen rectangle round its outline, each pixel casting
+// a ray at the exact ellipsoid (SceneRenderer's sphere program): two
+// triangles where a mesh takes hundreds, and a smoother outline.
+constexpr int kSphereRayCast = 3;
+inline bool RayCast(const MeshKey& key) {
+  return key.kind == MeshKind::Sphere && key.detail == kSphereRayCast;
+}
+
+// The rectangle of normalised device coordinates, clamped to the screen,
+// that holds the outline of the sphere mesh's ellipsoid (diameter 1 under
+// `model`, which may scale, turn and shear it) seen through `viewProj`.
+// False, for the mesh to draw it instead, when part of it lies nearer than
+// the near plane (the camera inside it or touching it) or `model` is flat.
+// The rectangle is empty (x0 >= x1 or y0 >= y1) when the outline lies off
+// screen.
+bool SphereScreenRect(const Mat4& viewProj, const Mat4& model, glm::vec4& rect);
 
 // Boxes and planes: the yard's ground, lawns, paths and walls are made of
 // them, lying over one another across most of the screen with few triangles,
@@ -70,9 +89,10 @@ struct BatchRange {
 };
 
 // Appends the items whose mesh's box reaches into `viewProj`'s clip volume
-// as new batches (never merged into batches added before). For the shadow map
-// (`shadowCasters`), only shapes that cast shadows, with coarse meshes, and
-// never planes or glowing shapes.
+// as new batches (never merged into batches added before). Spheres are ray
+// cast where SphereScreenRect allows. For the shadow map (`shadowCasters`),
+// only shapes that cast shadows, with coarse meshes, and never planes or
+// glowing shapes.
 BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, BatchOrder order,
                       bool shadowCasters, BatchList& out);
 

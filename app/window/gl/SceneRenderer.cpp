@@ -58,9 +58,11 @@ void main() {
 // (A uniform switch would not do: a software renderer runs both sides of a
 // branch, so the look-ups would cost as much with shadows off.)
 const char* kLitFragment = R"(
+#ifndef SPHERE_RAY_CAST
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLight;
+#endif
 flat in vec4 vColor;
 flat in float vEmissive;
 uniform vec3 uSunDir;
@@ -94,6 +96,9 @@ float SunVisibility() {
 }
 
 void main() {
+#ifdef SPHERE_RAY_CAST
+  RayCastSphere();
+#endif
   vec3 base = vColor.rgb;
   vec3 color;
   if (vEmissive > 0.5) {
@@ -119,6 +124,93 @@ void main() {
   float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog);
   fragColor = vec4(color, vColor.a);
+}
+)";
+
+// Spheres ray cast (Batches.h, kSphereRayCast): each instance draws the
+// screen rectangle round its outline (from InstanceData::rect) at a depth the
+// clip volume surely holds, and every pixel casts its ray at the unit sphere
+// in the shape's own space, where the ellipsoid is round. The ray's
+// direction is affine across the screen (its far-plane point over the eye),
+// so it is found per corner and interpolated exactly. Attributes as the lit
+// program's, with the rectangle at 10.
+const char* kSphereVertex = R"(
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iRect;
+uniform mat4 uInvViewProj;
+uniform vec3 uEye;
+flat out vec3 vOrigin;  // the eye in the sphere's space
+out vec3 vDir;          // the ray there
+out vec3 vWorldDir;     // the same ray in the world
+flat out vec3 vNormal0;
+flat out vec3 vNormal1;
+flat out vec3 vNormal2;
+flat out vec4 vColor;
+flat out float vEmissive;
+void main() {
+  // Corners (x0, y0), (x0, y1), (x1, y0), (x1, y1): a strip turning
+  // clockwise on screen, as front faces do.
+  vec2 c = vec2(gl_VertexID >= 2 ? iRect.z : iRect.x, (gl_VertexID & 1) == 1 ? iRect.w : iRect.y);
+  vec4 far = uInvViewProj * vec4(c, 1.0, 1.0);
+  vWorldDir = far.xyz / far.w - uEye;
+  // The model's inverse is the normal matrix's transpose.
+  mat3 n = mat3(iNormal0.xyz, iNormal1, iNormal2);
+  vDir = vWorldDir * n;
+  vOrigin = (uEye - iModel3.xyz) * n;
+  vNormal0 = iNormal0.xyz;
+  vNormal1 = iNormal1;
+  vNormal2 = iNormal2;
+  vColor = iColor;
+  vEmissive = iNormal0.w;
+  gl_Position = vec4(c, 0.0, 1.0);
+}
+)";
+
+// Put before the lit fragment program for spheres: the ray's hit stands in
+// for what the mesh's vertices would have handed over.
+const char* kSphereFragmentHead = R"(
+#define SPHERE_RAY_CAST
+flat in vec3 vOrigin;
+in vec3 vDir;
+in vec3 vWorldDir;
+flat in vec3 vNormal0;
+flat in vec3 vNormal1;
+flat in vec3 vNormal2;
+vec3 vNormal;
+vec3 vWorld;
+vec3 vLight;
+void RayCastSphere();
+)";
+
+// Put after it: the hit, its normal, where the sun's map sees it, and its
+// depth as the mesh's would be (so it meets the ground and other shapes
+// where the sphere does). A miss draws nothing. The near plane never cuts
+// a ray-cast sphere (those the mesh draws); the far plane may.
+const char* kSphereFragmentTail = R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+void RayCastSphere() {
+  float len = length(vDir);
+  vec3 dir = vDir / len;
+  // From the ray's point nearest the centre: exact to the pixel, far off too.
+  float b = dot(vOrigin, dir);
+  vec3 q = vOrigin - b * dir;
+  float h = 0.25 - dot(q, q);
+  if (h < 0.0) discard;
+  float t = -b - sqrt(h);
+  vec3 p = vOrigin + t * dir;
+  vWorld = uEye + (t / len) * vWorldDir;
+  vec4 clip = uViewProj * vec4(vWorld, 1.0);
+  float z = clip.z / clip.w;
+  if (z > 1.0) discard;
+  gl_FragDepth = 0.5 * (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far);
+  vNormal = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
+  vLight = (uLightViewProj * vec4(vWorld + vNormal * uNormalOffset, 1.0)).xyz;
 }
 )";
 
@@ -185,8 +277,8 @@ Vec3 Rgb(const Color& c) {
 }
 
 // Attribute slots of the per-instance data (InstanceData) and where each sits.
-constexpr GLuint kModelSlot = 2, kNormalSlot = 6, kColorSlot = 9;
-constexpr GLuint kLastSlot = kColorSlot;
+constexpr GLuint kModelSlot = 2, kNormalSlot = 6, kColorSlot = 9, kRectSlot = 10;
+constexpr GLuint kLastSlot = kRectSlot;
 // The tools in hand draw in front of [0, kHeldDepth) of the depth buffer,
 // the world behind it.
 constexpr double kHeldDepth = 0.02;
@@ -199,16 +291,26 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Init(bool gles, std::string& error) {
   const std::string header = GlslHeader(gles);
-  for (int i = 0; i < 2; ++i) {
+  static const char* const kNames[4] = {"lit", "lit (shadowed)", "lit spheres",
+                                        "lit spheres (shadowed)"};
+  for (int i = 0; i < 4; ++i) {
     LitProgram& lp = lit_[i];
-    const std::string defines = i == 1 ? "#define SUN_SHADOWS\n" : "";
-    lp.id = BuildProgram(header + defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
-                         kLitFragment, i == 1 ? "lit (shadowed)" : "lit", error);
+    const bool shadowed = i % 2 == 1, spheres = i >= 2;
+    const std::string defines = shadowed ? header + "#define SUN_SHADOWS\n" : header;
+    if (spheres)
+      lp.id = BuildProgram(
+          defines, kSphereVertex,
+          (std::string(kSphereFragmentHead) + kLitFragment + kSphereFragmentTail).c_str(),
+          kNames[i], error);
+    else
+      lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
+                           kLitFragment, kNames[i], error);
     if (!lp.id) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
     lp.u = {L("uViewProj"),   L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
             L("uAmbientSky"), L("uAmbientGround"), L("uEye"),         L("uFogColor"),
-            L("uFog"),        L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset")};
+            L("uFog"),        L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset"),
+            L("uInvViewProj")};
   }
   depth_ = BuildProgram(header, (std::string(kInstancePosition) + kDepthVertex).c_str(),
                         kDepthFragment, "depth", error);
@@ -229,6 +331,15 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   sphereLow_ = Upload(MakeSphereMesh(10, 5));
   cylinder_ = Upload(MakeCylinderMesh());
   plane_ = Upload(MakePlaneMesh());
+  // Ray-cast spheres: no vertex data, only the instance attributes.
+  glGenVertexArrays(1, &sphereRayCast_.vao);
+  glBindVertexArray(sphereRayCast_.vao);
+  for (GLuint slot = kModelSlot; slot <= kLastSlot; ++slot) {
+    glEnableVertexAttribArray(slot);
+    glVertexAttribDivisor(slot, 1);
+  }
+  glBindVertexArray(0);
+  sphereRayCast_.count = 4;  // corners of the strip
   glGenVertexArrays(1, &emptyVao_);
 
   glGenTextures(1, &shadowTex_);
@@ -290,6 +401,7 @@ SceneRenderer::Mesh SceneRenderer::Upload(const MeshData& data) {
 const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
   switch (key.kind) {
     case MeshKind::Sphere:
+      if (RayCast(key)) return sphereRayCast_;
       return key.detail == 0 ? sphere_ : key.detail == 1 ? sphereMid_ : sphereLow_;
     case MeshKind::Cylinder:
       return cylinder_;
@@ -309,9 +421,17 @@ const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
 void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats& stats) {
   constexpr GLsizei kStride = sizeof(InstanceData);
   const bool lit = use == BatchUse::Lit;
+  GLuint bound = 0;
   for (size_t i = range.begin; i < range.end; ++i) {
     const Batch& b = batches_.batches[i];
     if (use == BatchUse::DepthFirst && !DrawnDepthFirst(b.mesh)) continue;
+    const bool rayCast = RayCast(b.mesh);
+    if (lit) {
+      // Ray-cast spheres have a program of their own; see-through batches
+      // may take turns with the meshes'.
+      const GLuint program = litPrograms_[rayCast ? 1 : 0];
+      if (program != bound) glUseProgram(bound = program);
+    }
     const Mesh& m = MeshOf(b.mesh);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -326,6 +446,8 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
                               at(offsetof(InstanceData, normal) + c * 4 * sizeof(float)));
       glVertexAttribPointer(kColorSlot, 4, GL_FLOAT, GL_FALSE, kStride,
                             at(offsetof(InstanceData, color)));
+      glVertexAttribPointer(kRectSlot, 4, GL_FLOAT, GL_FALSE, kStride,
+                            at(offsetof(InstanceData, rect)));
     } else {
       // The shadow and depth programs read the matrix only; the other slots
       // keep pointing at the batch so nothing reads past the buffer.
@@ -339,11 +461,15 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
       else
         glEnable(GL_CULL_FACE);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(b.count));
+    if (rayCast)
+      glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, m.count, static_cast<GLsizei>(b.count));
+    else
+      glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.count));
     ++stats.drawCalls;
     stats.instances += static_cast<int>(b.count);
-    stats.triangles += static_cast<int64_t>(m.count / 3) * static_cast<int64_t>(b.count);
+    const int64_t triangles = rayCast ? m.count - 2 : m.count / 3;
+    stats.triangles += triangles * static_cast<int64_t>(b.count);
   }
 }
 
@@ -429,32 +555,39 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glClearColor(horizon.x, horizon.y, horizon.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  // The meshes' lit program and the ray-cast spheres', both set up alike.
   const LitProgram& lit = lit_[shadows ? 1 : 0];
+  litPrograms_[0] = lit.id;
+  litPrograms_[1] = lit_[shadows ? 3 : 2].id;
+  const Mat4 invViewProj = glm::inverse(viewProj);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   // Meshes wind outward-facing triangles clockwise on a left-handed screen.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glUseProgram(lit.id);
-  glUniformMatrix4fv(lit.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(lit.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
-  glUniform3fv(lit.u.sunDir, 1, glm::value_ptr(v.sunDirection));
-  glUniform3fv(lit.u.sunColor, 1, glm::value_ptr(sunColor));
-  glUniform3fv(lit.u.ambientSky, 1, glm::value_ptr(ambient));
-  const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
-  glUniform3fv(lit.u.ambientGround, 1, glm::value_ptr(ambientGround));
-  glUniform3fv(lit.u.eye, 1, glm::value_ptr(v.eye));
-  glUniform3fv(lit.u.fogColor, 1, glm::value_ptr(horizon));
-  const float fogEnd = std::min(v.farClip, 320.0f);
-  glUniform2f(lit.u.fog, fogEnd * 0.18f, fogEnd);
-  // A bias of a few centimetres along the light, and a look-up a texel and
-  // a half off the surface, whatever size the fitted map has.
-  glUniform2f(lit.u.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
-  glUniform1f(lit.u.normalOffset, std::max(0.02f, 1.5f * light.texel));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glUniform1i(lit.u.shadowMap, 0);
+  for (const LitProgram* p : {&lit_[shadows ? 3 : 2], &lit_[shadows ? 1 : 0]}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniformMatrix4fv(p->u.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
+    glUniform3fv(p->u.sunDir, 1, glm::value_ptr(v.sunDirection));
+    glUniform3fv(p->u.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(p->u.ambientSky, 1, glm::value_ptr(ambient));
+    const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
+    glUniform3fv(p->u.ambientGround, 1, glm::value_ptr(ambientGround));
+    glUniform3fv(p->u.eye, 1, glm::value_ptr(v.eye));
+    glUniform3fv(p->u.fogColor, 1, glm::value_ptr(horizon));
+    const float fogEnd = std::min(v.farClip, 320.0f);
+    glUniform2f(p->u.fog, fogEnd * 0.18f, fogEnd);
+    // A bias of a few centimetres along the light, and a look-up a texel and
+    // a half off the surface, whatever size the fitted map has.
+    glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
+    glUniform1f(p->u.normalOffset, std::max(0.02f, 1.5f * light.texel));
+    glUniform1i(p->u.shadowMap, 0);
+  }
 
   // The depth of the world's ground, lawns, paths and walls first: they lie
   // over one another and fill most of the screen, and this way only the
@@ -481,7 +614,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glUseProgram(sky_);
-  const Mat4 invViewProj = glm::inverse(viewProj);
   glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
   glUniform3fv(sky.eye, 1, glm::value_ptr(v.eye));
   glUniform3fv(sky.zenith, 1, glm::value_ptr(zenith));
@@ -537,15 +669,17 @@ void SceneRenderer::Shutdown() {
   drop(sphereLow_);
   drop(cylinder_);
   drop(plane_);
+  drop(sphereRayCast_);
   for (auto& [k, m] : capsules_) drop(m);
   capsules_.clear();
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &depth_, &sky_})
+  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &lit_[2].id, &lit_[3].id, &depth_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_[0].id = lit_[1].id = depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
+  lit_[0].id = lit_[1].id = lit_[2].id = lit_[3].id = 0;
+  depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();
   ready_ = false;

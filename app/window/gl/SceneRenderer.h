@@ -73,17 +73,19 @@ class SceneRenderer {
 
   bool ready_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
+  Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance
   std::map<int, Mesh> capsules_;  // by height ratio in twentieths
-  // The lit program without (0) and with (1) the shadow map look-ups, and
-  // the locations of its uniforms.
+  // The lit program without (0) and with (1) the shadow map look-ups, the
+  // same for ray-cast spheres (2, 3), and the locations of their uniforms.
   struct LitProgram {
     GLuint id = 0;
     struct {
       GLint viewProj, lightViewProj, sunDir, sunColor, ambientSky, ambientGround, eye, fogColor,
-          fog, shadowMap, shadowTexel, normalOffset;
+          fog, shadowMap, shadowTexel, normalOffset, invViewProj;
     } u{};
   };
-  LitProgram lit_[2];
+  LitProgram lit_[4];
+  GLuint litPrograms_[2] = {};                 // this frame's: meshes, ray-cast spheres
   GLuint depth_ = 0, sky_ = 0, emptyVao_ = 0;  // depth_: the shadow map and the depth pre-pass
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds

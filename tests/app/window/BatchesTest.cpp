@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "app/window/core/ShadowMap.h"
@@ -80,6 +81,127 @@ TEST(Batches, ShadowCastersLeaveOutPlanesGlowingShapesAndNonCasters) {
   EXPECT_NE(list.batches[casters.end - 1].mesh.detail, 0);
   EXPECT_EQ(list.instances[list.batches[casters.begin].first].normal[3], 0);
   EXPECT_EQ(list.instances[list.batches[world.begin].first + 2].normal[3], 1);  // glows
+}
+
+// Where the sphere mesh's ellipsoid (diameter 1 under `model`) shows on
+// screen, from points all over it: its outline is the extreme of them.
+glm::vec4 SampledOutline(const Mat4& viewProj, const Mat4& model) {
+  glm::vec4 r(1e9f, 1e9f, -1e9f, -1e9f);
+  constexpr int kSteps = 240;
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j < 2 * kSteps; ++j) {
+      const float phi = 3.14159265f * i / kSteps, theta = 3.14159265f * j / kSteps;
+      const glm::vec4 p(0.5f * std::sin(phi) * std::cos(theta), 0.5f * std::cos(phi),
+                        0.5f * std::sin(phi) * std::sin(theta), 1);
+      const glm::vec4 c = viewProj * model * p;
+      r = glm::vec4(std::min(r.x, c.x / c.w), std::min(r.y, c.y / c.w), std::max(r.z, c.x / c.w),
+                    std::max(r.w, c.y / c.w));
+    }
+  return r;
+}
+
+Mat4 At(const Vec3& p) {
+  return glm::translate(Mat4(1), p);
+}
+Mat4 Turn(float degrees, const Vec3& axis) {
+  return glm::rotate(Mat4(1), glm::radians(degrees), glm::normalize(axis));
+}
+Mat4 Scale(const Vec3& s) {
+  return glm::scale(Mat4(1), s);
+}
+
+TEST(SphereScreenRect, HoldsTheOutlineOfScaledTurnedAndShearedSpheresAndLittleMore) {
+  // The bench's camera: 1.6 m up, a near plane 5 cm off.
+  const Vec3 eye(0, 1.6f, -8);
+  const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
+                    ViewMatrix(eye, glm::normalize(Vec3(0.1f, -0.2f, 1)), Vec3(0, 1, 0));
+  const struct {
+    const char* what;
+    Mat4 model;
+  } cases[] = {
+      {"a round bush ahead", At(Vec3(0, 0.9f, 0)) * Scale(Vec3(1.4f))},
+      {"a flat grass tuft, turned, low at the side",
+       At(Vec3(3, 0.05f, -4)) * Turn(263, Vec3(0, 1, 0)) * Scale(Vec3(0.7f, 0.2f, 0.7f))},
+      {"a turned child of an unevenly scaled parent (sheared)",
+       At(Vec3(-1, 1, 2)) * Scale(Vec3(2, 0.5f, 1)) * Turn(40, Vec3(1, 1, 0)) *
+           Scale(Vec3(1, 3, 1))},
+      {"a tree crown far off", At(Vec3(-20, 5, 60)) * Scale(Vec3(4, 3, 4))},
+      {"a bush right before the eye, filling the screen", At(eye + Vec3(0, -0.3f, 0.9f))},
+      {"a long shape reaching past the screen's edge",
+       At(Vec3(4, 1.2f, -5)) * Turn(30, Vec3(0, 1, 0)) * Scale(Vec3(6, 0.3f, 0.3f))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    glm::vec4 rect;
+    ASSERT_TRUE(SphereScreenRect(view, c.model, rect));
+    const glm::vec4 seen = SampledOutline(view, c.model);
+    // Every point of it inside the rectangle (or off screen)...
+    EXPECT_LE(rect.x, std::max(seen.x, -1.0f));
+    EXPECT_LE(rect.y, std::max(seen.y, -1.0f));
+    EXPECT_GE(rect.z, std::min(seen.z, 1.0f));
+    EXPECT_GE(rect.w, std::min(seen.w, 1.0f));
+    // ...and the rectangle no wider than the outline, but for sampling.
+    const float tol = 0.01f * std::max(rect.z - rect.x, rect.w - rect.y) + 1e-3f;
+    EXPECT_NEAR(rect.x, std::max(seen.x, -1.0f), tol);
+    EXPECT_NEAR(rect.y, std::max(seen.y, -1.0f), tol);
+    EXPECT_NEAR(rect.z, std::min(seen.z, 1.0f), tol);
+    EXPECT_NEAR(rect.w, std::min(seen.w, 1.0f), tol);
+  }
+}
+
+TEST(SphereScreenRect, LeavesToTheMeshSpheresTheCameraIsInOrTouches) {
+  const Vec3 eye(0, 1.6f, 0);
+  const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
+                    ViewMatrix(eye, Vec3(0, 0, 1), Vec3(0, 1, 0));
+  const struct {
+    const char* what;
+    Mat4 model;
+    bool rayCast;
+  } cases[] = {
+      {"the eye inside a bush", At(eye + Vec3(0.2f, 0, 0.1f)) * Scale(Vec3(1.5f)), false},
+      {"the eye inside a flattened one", At(eye) * Scale(Vec3(3, 0.2f, 3)), false},
+      {"a bush beside the eye, reaching behind it", At(eye + Vec3(0.8f, 0, 0)) * Scale(Vec3(1.5f)),
+       false},
+      {"its front 2 cm off the eye, nearer than the near plane", At(eye + Vec3(0, 0, 0.52f)),
+       false},
+      {"its front 8 cm off the eye", At(eye + Vec3(0, 0, 0.58f)), true},
+      {"behind the eye", At(eye - Vec3(0, 0, 3)), false},
+      {"squashed flat", At(Vec3(0, 1, 5)) * Scale(Vec3(1, 0, 1)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    glm::vec4 rect;
+    EXPECT_EQ(SphereScreenRect(view, c.model, rect), c.rayCast);
+  }
+  // Beside the view, in front: nothing of it on screen.
+  glm::vec4 rect;
+  ASSERT_TRUE(SphereScreenRect(view, At(Vec3(30, 1.6f, 5)), rect));
+  EXPECT_GE(rect.x, rect.z);
+}
+
+TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
+  const Vec3 eye(0, 1.6f, 0);
+  const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
+                    ViewMatrix(eye, Vec3(0, 0, 1), Vec3(0, 1, 0));
+  std::vector<DrawItem> items = {Item(MeshKind::Sphere, Vec3(0, 1, 6)),
+                                 Item(MeshKind::Sphere, eye + Vec3(0.1f, 0, 0)),
+                                 Item(MeshKind::Sphere, Vec3(30, 1.6f, 5))};
+  items[1].distance = 0.1f;
+  items[2].model = items[2].model * Scale(Vec3(1, 1, 26));  // only its end in view
+  BatchList list;
+  const BatchRange lit = AddBatches(items, view, BatchOrder::ByMesh, false, list);
+  // The one round the eye keeps the mesh, the one off screen is left out.
+  ASSERT_EQ(lit.end - lit.begin, 2u);
+  EXPECT_EQ(list.batches[0].mesh, (MeshKey{MeshKind::Sphere, 0}));
+  EXPECT_TRUE(RayCast(list.batches[1].mesh));
+  EXPECT_EQ(list.batches[1].count, 1u);
+  const InstanceData& ahead = list.instances[list.batches[1].first];
+  EXPECT_LT(ahead.rect[0], 0);
+  EXPECT_GT(ahead.rect[2], 0);
+  EXPECT_FLOAT_EQ(ahead.model[14], 6);
+  // The shadow map keeps its meshes.
+  const BatchRange casters = AddBatches(items, view, BatchOrder::ByMesh, true, list);
+  for (size_t i = casters.begin; i < casters.end; ++i) EXPECT_FALSE(RayCast(list.batches[i].mesh));
 }
 
 // A yard: ground, a post and a camera looking at it, lit from above.
