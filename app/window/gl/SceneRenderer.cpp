@@ -281,7 +281,7 @@ constexpr GLuint kModelSlot = 2, kNormalSlot = 6, kColorSlot = 9, kRectSlot = 10
 constexpr GLuint kLastSlot = kRectSlot;
 // The tools in hand draw in front of [0, kHeldDepth) of the depth buffer,
 // the world behind it.
-constexpr double kHeldDepth = 0.02;
+constexpr float kHeldDepth = 0.02f;
 
 }  // namespace
 
@@ -289,7 +289,16 @@ SceneRenderer::~SceneRenderer() {
   Shutdown();
 }
 
+void SceneRenderer::DepthRange(float nearDepth, float farDepth) const {
+  // OpenGL ES has only the float form.
+  if (gles_)
+    glDepthRangef(nearDepth, farDepth);
+  else
+    glDepthRange(nearDepth, farDepth);
+}
+
 bool SceneRenderer::Init(bool gles, std::string& error) {
+  gles_ = gles;
   const std::string header = GlslHeader(gles);
   static const char* const kNames[4] = {"lit", "lit (shadowed)", "lit spheres",
                                         "lit spheres (shadowed)"};
@@ -480,7 +489,7 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glDepthRange(0, 1);
+  DepthRange(0, 1);
   glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depth_);
@@ -551,7 +560,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
-  glDepthRange(0, 1);
+  DepthRange(0, 1);
   glClearColor(horizon.x, horizon.y, horizon.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -593,7 +602,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // over one another and fill most of the screen, and this way only the
   // surface in front is shaded. (Equal depths still go to the shape drawn
   // last, as without this pass.)
-  glDepthRange(kHeldDepth, 1);
+  DepthRange(kHeldDepth, 1);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glUseProgram(depth_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -604,13 +613,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // pixels they hide: the tools in hand (over everything, in a depth range of
   // their own, so nothing in the world cuts through them), then the world.
   glUseProgram(lit.id);
-  glDepthRange(0, kHeldDepth);
+  DepthRange(0, kHeldDepth);
   DrawBatches(heldOpaque, BatchUse::Lit, stats_.held);
-  glDepthRange(kHeldDepth, 1);
+  DepthRange(kHeldDepth, 1);
   DrawBatches(opaque, BatchUse::Lit, stats_.world);
 
   // The sky where nothing opaque is: at the far plane, behind everything.
-  glDepthRange(0, 1);
+  DepthRange(0, 1);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glUseProgram(sky_);
@@ -639,16 +648,16 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   };
-  glDepthRange(kHeldDepth, 1);
+  DepthRange(kHeldDepth, 1);
   blended(seeThrough, stats_.world);
   if (!frame.overlay.empty()) {
     overlay_.Draw(frame.overlay, frame.overlayColor, viewProj);
     glUseProgram(lit.id);
   }
-  glDepthRange(0, kHeldDepth);
+  DepthRange(0, kHeldDepth);
   blended(heldSeeThrough, stats_.held);
 
-  glDepthRange(0, 1);
+  DepthRange(0, 1);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);

@@ -71,7 +71,11 @@ class SceneRenderer {
   enum class BatchUse { Lit, Shadow, DepthFirst };
   void DrawBatches(const BatchRange& range, BatchUse use, PassStats& stats);
 
+  // glDepthRange, in the form the context has.
+  void DepthRange(float nearDepth, float farDepth) const;
+
   bool ready_ = false;
+  bool gles_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
   Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance
   std::map<int, Mesh> capsules_;  // by height ratio in twentieths
