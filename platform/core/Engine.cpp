@@ -233,6 +233,7 @@ void Engine::RemoveNow(SceneObject* root) {
   else
     std::erase(roots_, root);
   root->parent_ = nullptr;
+  root->TransformChanged();
   needsCompaction_ = true;
 }
 
@@ -284,6 +285,7 @@ SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, Clon
   o->localPosition_ = src.localPosition_;
   o->localRotation_ = src.localRotation_;
   o->localScale_ = src.localScale_;
+  o->TransformChanged();
   map.objects[&src] = o;
   for (auto& c : src.components_) {
     if (c->removed_) continue;

@@ -83,6 +83,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     parent_->children_.push_back(this);
   else
     engine_->RootAttached(this);
+  TransformChanged();
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);
@@ -123,26 +124,50 @@ SceneObject* SceneObject::Root() {
   return o;
 }
 
-Mat4 SceneObject::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-           glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * m : m;
+void SceneObject::UpdateWorld() const {
+  const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+  if (parent_) {
+    const WorldPose& p = parent_->World();
+    world_.matrix = p.matrix * local;
+    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.scale = p.scale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  worldStale_ = false;
 }
 
-Vec3 SceneObject::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void SceneObject::TransformChanged() {
+  ++transformVersion_;
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (auto* c : children_) c->TransformChanged();
 }
 
-Quat SceneObject::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+void SceneObject::SetLocalPosition(const Vec3& p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  TransformChanged();
 }
 
-Vec3 SceneObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void SceneObject::SetLocalRotation(const Quat& q) {
+  const Quat n = glm::normalize(q);
+  if (n == localRotation_) return;
+  localRotation_ = n;
+  TransformChanged();
+}
+
+void SceneObject::SetLocalScale(const Vec3& s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  TransformChanged();
 }
 
 Vec3 SceneObject::TransformPoint(const Vec3& p) const {
-  return Vec3(localToWorld() * glm::vec4(p, 1));
+  return Vec3(World().matrix * glm::vec4(p, 1));
 }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& w) const {
@@ -150,12 +175,11 @@ Vec3 SceneObject::InverseTransformPoint(const Vec3& w) const {
 }
 
 void SceneObject::SetPosition(const Vec3& w) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(w) : w;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(w) : w);
 }
 
 void SceneObject::SetRotation(const Quat& w) {
-  localRotation_ =
-      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w) : glm::normalize(w);
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * w : w);
 }
 
 void SceneObject::LookAt(const Vec3& target) {

@@ -1,6 +1,8 @@
 #pragma once
 // Scene objects: a name, a tag, a layer, a shown flag, a parent and children,
-// a transform and components. World values are derived from the parent chain.
+// a transform and components. World values are derived from the parent chain
+// and kept until the object's local values, a parent's or its parent change:
+// reading them again costs nothing, changing one marks its subtree stale.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,15 +66,16 @@ class SceneObject : public Tracked {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; }
+  // Setting a value equal to the current one changes nothing.
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& e) { localRotation_ = QuatFromEuler(e); }
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const { return Vec3(World().matrix[3]); }
+  Quat rotation() const { return World().rotation; }
+  Vec3 lossyScale() const { return World().scale; }
   Vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
@@ -80,7 +83,12 @@ class SceneObject : public Tracked {
   Vec3 forward() const { return Forward(rotation()); }
   Vec3 up() const { return Up(rotation()); }
   Vec3 right() const { return Right(rotation()); }
-  Mat4 localToWorld() const;
+  Mat4 localToWorld() const { return World().matrix; }
+  // Goes up whenever the world transform may have changed since it was last
+  // read (the object's local values, a parent's, or its parent changed): a
+  // reader that keeps what it read with this number need not read it again
+  // while the number stays the same.
+  uint64_t transformVersion() const { return transformVersion_; }
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   void LookAt(const Vec3& worldTarget);
@@ -129,6 +137,21 @@ class SceneObject : public Tracked {
   friend class Engine;
   void RefreshActive(bool parentActive);
   void DetachChild(SceneObject* c);
+  // The world values, worked out again first when stale.
+  struct WorldPose {
+    Mat4 matrix{1};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+  };
+  const WorldPose& World() const {
+    if (worldStale_) UpdateWorld();
+    return world_;
+  }
+  void UpdateWorld() const;
+  // Marks this object's world values and all its children's stale. A stale
+  // object's children are stale already (a child is worked out only after
+  // its parent), so the walk stops there.
+  void TransformChanged();
 
   Engine* engine_;
   uint64_t id_;
@@ -155,6 +178,9 @@ class SceneObject : public Tracked {
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
+  mutable WorldPose world_;
+  mutable bool worldStale_ = true;
+  uint64_t transformVersion_ = 0;
   // Positions in the engine's tag and name indices (swap-remove).
   size_t tagSlot_ = SIZE_MAX, nameSlot_ = SIZE_MAX;
 };

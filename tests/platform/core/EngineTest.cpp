@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -524,6 +526,86 @@ TEST(MathTest, WorldTransformFollowsParents) {
   child->SetParent(nullptr);  // keeps the world pose
   EXPECT_NEAR(child->position().x, 11, 1e-5f);
   EXPECT_NEAR(child->eulerAngles().y, 90, 1e-3f);
+}
+
+// World values worked out from the local ones, the slow way, to check what
+// the objects keep between changes.
+Mat4 WorldFromLocals(const SceneObject& o) {
+  const Mat4 local = glm::translate(Mat4(1), o.localPosition()) *
+                     glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
+  return o.parent() ? WorldFromLocals(*o.parent()) * local : local;
+}
+
+void ExpectWorldFresh(const SceneObject& o, const std::string& after) {
+  const Mat4 want = WorldFromLocals(o);
+  const Mat4 got = o.localToWorld();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << o.name() << " after " << after;
+  EXPECT_NEAR(glm::distance(o.position(), Vec3(want[3])), 0, 1e-4f)
+      << o.name() << " after " << after;
+  Quat q = o.localRotation();
+  Vec3 s = o.localScale();
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+    q = p->localRotation() * q;
+    s = p->localScale() * s;
+  }
+  EXPECT_GT(std::fabs(glm::dot(o.rotation(), glm::normalize(q))), 0.99999f)
+      << o.name() << " after " << after;
+  EXPECT_NEAR(glm::distance(o.lossyScale(), s), 0, 1e-5f) << o.name() << " after " << after;
+}
+
+// Every kind of change reaches the world values of the object and of all
+// that it carries, however deep, after they were read (and kept) before it.
+TEST(MathTest, KeptWorldValuesFollowEveryChangeDownTheTree) {
+  Engine engine;
+  SceneObject* top = engine.CreateObject("Top");
+  SceneObject* mid = engine.CreateObject("Mid", top);
+  SceneObject* leaf = engine.CreateObject("Leaf", mid);
+  SceneObject* other = engine.CreateObject("Other");
+  top->SetLocalPosition(Vec3(1, 2, 3));
+  mid->SetLocalEulerAngles(Vec3(0, 90, 0));
+  leaf->SetLocalPosition(Vec3(0, 0, 2));
+  other->SetLocalPosition(Vec3(-5, 0, 0));
+  other->SetLocalScale(Vec3(2));
+  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+      {"moving the top", [&] { top->SetLocalPosition(Vec3(4, 0, -1)); }},
+      {"turning the middle", [&] { mid->SetLocalEulerAngles(Vec3(30, 45, 0)); }},
+      {"scaling the top", [&] { top->SetLocalScale(Vec3(2, 1, 0.5f)); }},
+      {"placing the leaf in the world", [&] { leaf->SetPosition(Vec3(7, 7, 7)); }},
+      {"turning the leaf in the world", [&] { leaf->SetRotation(QuatFromEuler(Vec3(0, 10, 0))); }},
+      {"pointing the middle", [&] { mid->LookAt(Vec3(0, 5, 9)); }},
+      {"moving the middle under another", [&] { mid->SetParent(other, false); }},
+      {"moving the new parent", [&] { other->SetLocalPosition(Vec3(0, 3, 0)); }},
+      {"moving the middle back, keeping its pose", [&] { mid->SetParent(top); }},
+      {"hiding, moving and showing the top",
+       [&] {
+         top->SetShown(false);
+         top->SetLocalPosition(Vec3(-2, 0, 0));
+         top->SetShown(true);
+       }},
+      {"taking the leaf out to the root", [&] { leaf->SetParent(nullptr); }},
+      {"putting the leaf back", [&] { leaf->SetParent(mid, false); }},
+  };
+  for (const auto& [what, change] : changes) {
+    for (const SceneObject* o : {top, mid, leaf, other}) (void)o->localToWorld();
+    const uint64_t before = leaf->transformVersion();
+    change();
+    for (const SceneObject* o : {top, mid, leaf, other}) ExpectWorldFresh(*o, what);
+    EXPECT_NE(leaf->transformVersion(), before) << what;
+  }
+  // Reading, or setting a value it already has, changes nothing.
+  const uint64_t now = leaf->transformVersion();
+  (void)leaf->position();
+  mid->SetLocalPosition(mid->localPosition());
+  EXPECT_EQ(leaf->transformVersion(), now);
+  // A copy stands where the original does; removing a parent leaves its child's
+  // last pose readable within the call.
+  SceneObject* copy = engine.Instantiate(*top, nullptr);
+  ExpectWorldFresh(*copy->FindChild("Mid/Leaf"), "copying");
+  EXPECT_NEAR(glm::distance(copy->FindChild("Mid/Leaf")->position(), leaf->position()), 0, 1e-5f);
+  engine.Destroy(other);
+  ExpectWorldFresh(*other, "removing");
 }
 
 }  // namespace
