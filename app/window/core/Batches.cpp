@@ -16,6 +16,21 @@ MeshKey MeshKeyFor(const DrawItem& d, bool coarse) {
       if (coarse || seen < 0.08f) return {MeshKind::Sphere, seen < 0.025f ? 2 : 1};
       return {MeshKind::Sphere, 0};
     }
+    case MeshKind::Box:
+      // Boxes large on screen (the ground's, lawns, paths, walls) have their
+      // depth drawn first; small ones (rails, posts, litter) would only add
+      // triangles to that pass.
+      if (coarse) return {MeshKind::Box, 0};
+      return {MeshKind::Box, d.radius / std::max(d.distance, 0.01f) >= kDepthFirstSeen ? 1 : 0};
+    case MeshKind::Cylinder: {
+      if (coarse) return {MeshKind::Cylinder, 0};
+      // Fewer sides where the caps' corners would lie within half a pixel of
+      // the round outline, judged at the near end of the shape.
+      const float capRadius =
+          0.5f * std::max(glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[2])));
+      const float seen = capRadius / std::max(d.distance - d.radius, 0.01f);
+      return {MeshKind::Cylinder, seen >= 0.025f ? 0 : seen >= 0.006f ? 1 : 2};
+    }
     case MeshKind::Capsule:
       // Capsules of similar proportions share a mesh.
       return {MeshKind::Capsule,

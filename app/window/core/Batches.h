@@ -23,8 +23,9 @@ struct InstanceData {
 static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 
 // Which prepared mesh a shape draws with. `detail` is the sphere's level
-// (0 full, 1 middle, 2 low, or kSphereRayCast) or the capsule's height ratio
-// in twentieths.
+// (0 full, 1 middle, 2 low, or kSphereRayCast), the cylinder's (0 full, 1
+// middle, 2 low), 1 for boxes whose depth is drawn first, or the capsule's
+// height ratio in twentieths.
 struct MeshKey {
   MeshKind kind = MeshKind::Box;
   int detail = 0;
@@ -54,11 +55,13 @@ inline bool RayCast(const MeshKey& key) {
 // screen.
 bool SphereScreenRect(const Mat4& viewProj, const Mat4& model, glm::vec4& rect);
 
-// Boxes and planes: the yard's ground, lawns, paths and walls are made of
-// them, lying over one another across most of the screen with few triangles,
-// so their depth is worth drawing before they are shaded.
+// Planes and boxes large on screen: the yard's ground, lawns, paths and
+// walls are made of them, lying over one another across most of the screen
+// with few triangles, so their depth is worth drawing before they are shaded.
+// (Bounding radius over distance, about 11 degrees.)
+constexpr float kDepthFirstSeen = 0.2f;
 inline bool DrawnDepthFirst(const MeshKey& key) {
-  return key.kind == MeshKind::Box || key.kind == MeshKind::Plane;
+  return (key.kind == MeshKind::Box && key.detail == 1) || key.kind == MeshKind::Plane;
 }
 
 struct Batch {

@@ -339,6 +339,8 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   sphereMid_ = Upload(MakeSphereMesh(16, 8));
   sphereLow_ = Upload(MakeSphereMesh(10, 5));
   cylinder_ = Upload(MakeCylinderMesh());
+  cylinderMid_ = Upload(MakeCylinderMesh(16));
+  cylinderLow_ = Upload(MakeCylinderMesh(8));
   plane_ = Upload(MakePlaneMesh());
   // Ray-cast spheres: no vertex data, only the instance attributes.
   glGenVertexArrays(1, &sphereRayCast_.vao);
@@ -413,7 +415,7 @@ const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
       if (RayCast(key)) return sphereRayCast_;
       return key.detail == 0 ? sphere_ : key.detail == 1 ? sphereMid_ : sphereLow_;
     case MeshKind::Cylinder:
-      return cylinder_;
+      return key.detail == 0 ? cylinder_ : key.detail == 1 ? cylinderMid_ : cylinderLow_;
     case MeshKind::Plane:
       return plane_;
     case MeshKind::Capsule: {
@@ -677,6 +679,8 @@ void SceneRenderer::Shutdown() {
   drop(sphereMid_);
   drop(sphereLow_);
   drop(cylinder_);
+  drop(cylinderMid_);
+  drop(cylinderLow_);
   drop(plane_);
   drop(sphereRayCast_);
   for (auto& [k, m] : capsules_) drop(m);

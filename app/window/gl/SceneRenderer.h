@@ -2,8 +2,8 @@
 // Draws a SceneFrame with OpenGL, in passes:
 //   1. the sun's shadow map, kept from frame to frame and drawn again only
 //      when it goes stale (ShadowMapCache);
-//   2. opaque shapes: the depth of the world's boxes and planes first (they
-//      lie over one another), then, lit, the tools in hand (in a depth range
+//   2. opaque shapes: the depth of the world's planes and large boxes first
+//      (they lie over one another), then, lit, the tools in hand (in a depth range
 //      of their own, in front of the world) and the world, so the depth test
 //      spares hidden pixels;
 //   3. the sky gradient with the sun, only where nothing opaque is;
@@ -76,7 +76,7 @@ class SceneRenderer {
 
   bool ready_ = false;
   bool gles_ = false;
-  Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, plane_;
+  Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, cylinderMid_, cylinderLow_, plane_;
   Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance
   std::map<int, Mesh> capsules_;  // by height ratio in twentieths
   // The lit program without (0) and with (1) the shadow map look-ups, the

@@ -204,6 +204,50 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   for (size_t i = casters.begin; i < casters.end; ++i) EXPECT_FALSE(RayCast(list.batches[i].mesh));
 }
 
+TEST(Batches, DetailAndTheDepthPassFollowTheSizeOnScreen) {
+  auto shape = [](MeshKind mesh, const Vec3& at, const Vec3& size) {
+    DrawItem d = Item(mesh, at);
+    d.model = d.model * Scale(size);
+    d.radius = BoundingRadius(d.model, MeshHalfHeight(mesh, 1));
+    return d;
+  };
+  const struct {
+    const char* what;
+    DrawItem item;
+    MeshKey lit;
+  } cases[] = {
+      {"the lawn underfoot",
+       shape(MeshKind::Box, Vec3(0, -0.05f, 3), Vec3(20, 0.1f, 20)),
+       {MeshKind::Box, 1}},
+      {"a house wall 15 m off",
+       shape(MeshKind::Box, Vec3(0, 2, 15), Vec3(12, 4, 0.3f)),
+       {MeshKind::Box, 1}},
+      {"a fence rail 12 m off",
+       shape(MeshKind::Box, Vec3(3, 1, 12), Vec3(2.5f, 0.08f, 0.05f)),
+       {MeshKind::Box, 0}},
+      {"a trunk 3 m off",
+       shape(MeshKind::Cylinder, Vec3(0, 1.5f, 3), Vec3(0.3f, 3, 0.3f)),
+       {MeshKind::Cylinder, 0}},
+      {"the same trunk 12 m off",
+       shape(MeshKind::Cylinder, Vec3(0, 1.5f, 12), Vec3(0.3f, 3, 0.3f)),
+       {MeshKind::Cylinder, 1}},
+      // Its near end is what the eye sees closest.
+      {"a long pipe lying towards the eye",
+       shape(MeshKind::Cylinder, Vec3(0, 0.1f, 12), Vec3(0.3f, 20, 0.3f)),
+       {MeshKind::Cylinder, 0}},
+      {"a flower stem 15 m off",
+       shape(MeshKind::Cylinder, Vec3(2, 0.2f, 15), Vec3(0.02f, 0.4f, 0.02f)),
+       {MeshKind::Cylinder, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MeshKeyFor(c.item, false), c.lit);
+    EXPECT_EQ(DrawnDepthFirst(MeshKeyFor(c.item, false)), c.lit == (MeshKey{MeshKind::Box, 1}));
+    // The shadow map keeps one mesh per kind, whatever the size on screen.
+    EXPECT_EQ(MeshKeyFor(c.item, true).detail, 0);
+  }
+}
+
 // A yard: ground, a post and a camera looking at it, lit from above.
 SceneFrame Yard() {
   SceneFrame f;
