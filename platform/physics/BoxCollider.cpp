@@ -18,4 +18,12 @@ ColliderGeometry BoxCollider::Geometry() const {
   return g;
 }
 
+ColliderInputs BoxCollider::Inputs() const {
+  ColliderInputs in = Collider::Inputs();
+  in.values[4] = size.x;
+  in.values[5] = size.y;
+  in.values[6] = size.z;
+  return in;
+}
+
 }  // namespace yw

@@ -34,4 +34,12 @@ ColliderGeometry CapsuleCollider::Geometry() const {
   return g;
 }
 
+ColliderInputs CapsuleCollider::Inputs() const {
+  ColliderInputs in = Collider::Inputs();
+  in.values[4] = radius;
+  in.values[5] = height;
+  in.values[6] = static_cast<float>(direction);
+  return in;
+}
+
 }  // namespace yw

@@ -16,6 +16,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;
 
   ColliderGeometry Geometry() const override;
+  ColliderInputs Inputs() const override;
 };
 
 }  // namespace yw

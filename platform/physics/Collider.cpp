@@ -33,6 +33,12 @@ ColliderGeometry Collider::Geometry() const {
   return {};
 }
 
+ColliderInputs Collider::Inputs() const {
+  ColliderInputs in;
+  in.values = {center.x, center.y, center.z, isTrigger ? 1.0f : 0.0f};
+  return in;
+}
+
 Vec3 Collider::WorldCenter(const Vec3& local) const {
   return object().TransformPoint(local);
 }

@@ -7,7 +7,9 @@
 //
 // Concrete kinds: BoxCollider, SphereCollider, CapsuleCollider, MeshCollider.
 // A plain "Collider" has no geometry and takes no part (it logs why).
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/scenefile/TypeRegistry.h"
 
@@ -33,6 +35,18 @@ struct ColliderGeometry {
   int axis = 1;         // Capsule and Cylinder: 0 x, 1 y, 2 z in the rotation's frame
 };
 
+// What a collider's volume is made of besides its object's world transform,
+// packed to be compared byte for byte: while these and the object's
+// transformVersion() stay the same, Geometry() gives the same volume.
+struct ColliderInputs {
+  std::array<float, 12> values{};
+  const void* source = nullptr;  // another component the volume is read from
+  bool operator==(const ColliderInputs& o) const {
+    return std::memcmp(values.data(), o.values.data(), sizeof(float) * values.size()) == 0 &&
+           source == o.source;
+  }
+};
+
 class Collider : public Component {
  public:
   static constexpr const char* kTypeName = "Collider";
@@ -45,6 +59,9 @@ class Collider : public Component {
 
   // The volume as it stands now in the world (computed from the transform).
   virtual ColliderGeometry Geometry() const;
+  // What Geometry() reads besides the transform (a kind adds its own fields
+  // from values[4] on; the base fills 0..3).
+  virtual ColliderInputs Inputs() const;
   // World-space bounds of the volume as it stands now.
   Bounds bounds() const;
   // The object's layer, clamped to 0..31.

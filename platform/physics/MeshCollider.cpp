@@ -56,4 +56,20 @@ ColliderGeometry MeshCollider::Geometry() const {
   return g;
 }
 
+ColliderInputs MeshCollider::Inputs() const {
+  ColliderInputs in = Collider::Inputs();
+  const Shape* shape = object().GetComponent<Shape>();
+  in.source = shape;
+  if (shape) {
+    in.values[4] = static_cast<float>(shape->kind);
+    in.values[5] = shape->size.x;
+    in.values[6] = shape->size.y;
+    in.values[7] = shape->size.z;
+    in.values[8] = shape->center.x;
+    in.values[9] = shape->center.y;
+    in.values[10] = shape->center.z;
+  }
+  return in;
+}
+
 }  // namespace yw

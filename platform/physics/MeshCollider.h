@@ -13,6 +13,7 @@ class MeshCollider : public Collider {
   static void Register(TypeRegistry& r);
 
   ColliderGeometry Geometry() const override;
+  ColliderInputs Inputs() const override;
 };
 
 }  // namespace yw

@@ -115,6 +115,12 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& g) {
   return nullptr;
 }
 
+ColliderInputs BodyInputs(const CharacterBody& b) {
+  ColliderInputs in;
+  in.values = {b.center.x, b.center.y, b.center.z, b.radius, b.height};
+  return in;
+}
+
 ColliderGeometry BodyGeometry(const CharacterBody& b) {
   ColliderGeometry g;
   g.kind = ColliderGeometry::Capsule;
@@ -148,6 +154,11 @@ struct PhysicsWorld::Impl {
     uint64_t order = 0;
     bool trigger = false;
     ColliderGeometry geometry;
+    // What the geometry was worked out from: while the object's transform
+    // version and these inputs stay the same, a sync has nothing to do.
+    bool synced = false;
+    uint64_t transformVersion = 0;
+    ColliderInputs inputs;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // null while the geometry is empty
     // Stamped anew at every change of shape or pose, from one clock for all
@@ -230,6 +241,8 @@ struct PhysicsWorld::Impl {
   // The same entries in creation order: syncing walks them in this order, so
   // the broadphase is built the same way in every run.
   std::map<uint64_t, Entry*> byOrder;
+  std::vector<Entry*> ordered;  // byOrder's entries, made again when it changes
+  bool orderedStale = true;
   std::map<PairKey, Pair> pairs;
   // The same pairs by key, for the step's look-ups (a tree search per
   // candidate was a sixth of a crowded yard's frame).
@@ -284,6 +297,12 @@ struct PhysicsWorld::Impl {
 
   // Brings one entry to its object's current pose and size.
   void Sync(Entry& e) {
+    const ColliderInputs inputs = e.collider ? e.collider->Inputs() : BodyInputs(*e.body);
+    const uint64_t transform = e.component->object().transformVersion();
+    if (e.object && e.synced && transform == e.transformVersion && inputs == e.inputs) return;
+    e.synced = true;
+    e.transformVersion = transform;
+    e.inputs = inputs;
     const bool trigger = e.collider ? e.collider->isTrigger : false;
     ColliderGeometry g = CurrentGeometry(e);
     if (g.kind != ColliderGeometry::None && !Usable(g)) {
@@ -328,7 +347,12 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncAll(int64_t frame) {
-    for (auto& [order, e] : byOrder) Sync(*e);
+    if (orderedStale) {
+      ordered.clear();
+      for (auto& [order, e] : byOrder) ordered.push_back(e);
+      orderedStale = false;
+    }
+    for (Entry* e : ordered) Sync(*e);
     // A batch of newcomers (a scene just loaded): rebuild the trees, so rays
     // and pair searches walk balanced ones.
     if (fresh.size() >= kRebalanceAfter) broadphase.optimize();
@@ -511,6 +535,7 @@ void PhysicsWorld::Add(Collider* c) {
   e->order = c->creationOrder();
   Impl::Entry& ref = *e;
   impl_->byOrder[ref.order] = &ref;
+  impl_->orderedStale = true;
   impl_->entries.emplace(c, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -523,6 +548,7 @@ void PhysicsWorld::Add(CharacterBody* b) {
   e->order = b->creationOrder();
   Impl::Entry& ref = *e;
   impl_->byOrder[ref.order] = &ref;
+  impl_->orderedStale = true;
   impl_->entries.emplace(b, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -548,6 +574,7 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
   }
   if (e->object) impl.world.removeCollisionObject(e->object.get());
   impl.byOrder.erase(e->order);
+  impl.orderedStale = true;
   impl.entries.erase(it);
   for (auto& r : ended) DeliverExit(r.trigger, r.other, r.triggerSide, r.otherSide);
 }

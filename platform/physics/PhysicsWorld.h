@@ -10,7 +10,9 @@
 // created are picked up by its constructor.
 //
 // Every physics step (Step):
-//   1. every collider and body takes its object's current world transform;
+//   1. every collider and body takes its object's current world transform
+//      (one whose transform, fields and copied Shape are unchanged since the
+//      last step is not read again: Collider::Inputs and transformVersion);
 //   2. overlaps are found between each trigger collider and every other
 //      collider or character body, other triggers included; overlap is exact
 //      for spheres and capsules, and within a tenth of a millimetre at the

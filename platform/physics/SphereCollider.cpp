@@ -24,4 +24,10 @@ ColliderGeometry SphereCollider::Geometry() const {
   return g;
 }
 
+ColliderInputs SphereCollider::Inputs() const {
+  ColliderInputs in = Collider::Inputs();
+  in.values[4] = radius;
+  return in;
+}
+
 }  // namespace yw

@@ -12,6 +12,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   ColliderGeometry Geometry() const override;
+  ColliderInputs Inputs() const override;
 };
 
 }  // namespace yw

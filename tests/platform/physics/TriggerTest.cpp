@@ -3,6 +3,7 @@
 // while inside a volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -361,6 +362,81 @@ TEST_F(TriggerTest, OnlyPairsThatChangedAreTestedAgain) {
   const uint64_t turned = tests();
   EXPECT_EQ(Steps(10).size(), 20u);
   EXPECT_EQ(tests(), turned);
+}
+
+// A step re-reads a collider only when something it is made of changed: its
+// object's or a parent's transform, or its own fields (or the Shape a mesh
+// collider copies). Each change below brings an object that was apart into
+// the volume, after steps in which it stood still.
+TEST_F(TriggerTest, AnyChangeToWhatAColliderIsMadeOfReachesTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Component*(SceneObject&)> make;  // on an object standing at (3, 0, 0)
+    std::function<void(Component&)> change;
+  };
+  auto sphere = [](SceneObject& o) {
+    auto* c = o.AddComponent<SphereCollider>();
+    c->radius = 0.5f;
+    return c;
+  };
+  auto capsule = [](int direction, float height) {
+    return [=](SceneObject& o) {
+      auto* c = o.AddComponent<CapsuleCollider>();
+      c->radius = 0.3f;
+      c->height = height;
+      c->direction = direction;
+      return c;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"GrandparentMoved", sphere,
+       [](Component& c) {
+         c.object().parent()->parent()->SetPosition({0, 0, 0});
+       }},
+      {"GrandparentScaled", sphere,
+       [](Component& c) { c.object().parent()->parent()->SetLocalScale(Vec3(5)); }},
+      {"Radius", sphere, [](Component& c) { static_cast<SphereCollider&>(c).radius = 2.5f; }},
+      {"Centre", sphere,
+       [](Component& c) {
+         static_cast<SphereCollider&>(c).center = {-2.5f, 0, 0};
+       }},
+      {"CapsuleHeight", capsule(0, 0.6f),
+       [](Component& c) { static_cast<CapsuleCollider&>(c).height = 6; }},
+      {"CapsuleDirection", capsule(1, 6),
+       [](Component& c) { static_cast<CapsuleCollider&>(c).direction = 0; }},
+      {"CopiedShape",
+       [](SceneObject& o) {
+         o.AddComponent<Shape>()->size = Vec3(1);
+         return o.AddComponent<MeshCollider>();
+       },
+       [](Component& c) {
+         c.object().GetComponent<Shape>()->size = {6, 1, 1};
+       }},
+      {"BodyRadius", [](SceneObject& o) { return o.AddComponent<CharacterBody>(); },
+       [](Component& c) { static_cast<CharacterBody&>(c).radius = 2.5f; }},
+  };
+  for (const Case& k : cases) {
+    // Carried two levels down, so that a parent's change has a chain to travel.
+    SceneObject* top = engine.CreateObject(std::string(k.name) + "Top");
+    top->SetPosition({3, 0, 0});
+    SceneObject* o = engine.CreateObject(k.name, engine.CreateObject("Mid", top));
+    Component* c = k.make(*o);
+    Listen(c);
+    EXPECT_EQ(Steps(3), Events{}) << k.name;
+    k.change(*c);
+    const Events got = Steps(1);
+    EXPECT_NE(std::find(got.begin(), got.end(), std::string("Volume enter ") + k.name), got.end())
+        << k.name;
+    engine.Destroy(top);
+    Steps(1);
+  }
+  // The volume's own size reaches everything around it.
+  SphereCollider* far = Sphere("Far", {0, 0, 5}, 0.5f);
+  Listen(far);
+  EXPECT_EQ(Steps(2), (Events{}));
+  volume->size = {2, 2, 10};
+  const Events got = Steps(1);
+  EXPECT_NE(std::find(got.begin(), got.end(), "Volume enter Far"), got.end());
 }
 
 }  // namespace
