@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -26,6 +27,13 @@ constexpr float kSetDownSeconds = 0.7f;
 constexpr float kMaxMovePerFrame = 1;  // units per frame, not per second
 constexpr float kWalkingSensitivity = 2;
 constexpr float kMowingSensitivity = 0.9f;
+// The held mower runs ahead of the body: a ball this wide at this height
+// stands for it when it is kept out of walls, fences and whatever else is
+// solid, its front this far ahead of its centre.
+constexpr float kMowerProbeRadius = 0.3f;
+constexpr float kMowerProbeHeight = 0.35f;
+constexpr float kMowerFront = 0.46f;
+constexpr float kMowerSkin = 0.02f;
 
 constexpr float kWalkSpeed = 3;
 constexpr float kSleepFull = 100;
@@ -51,6 +59,21 @@ void SetText(const Handle<Text>& h, const std::string& s) {
 
 void SetFill(const Handle<FillImage>& h, float f) {
   if (auto* img = h.get()) img->SetFill(f);
+}
+
+// How far the mower can travel from `from` along the level direction `dir`
+// (unit length) before its front meets something solid, at most `distance`.
+// Colliders on `self` (the player and what it carries) do not count.
+float MowerFreeTravel(const PhysicsWorld& world, const SceneObject* self, Vec3 from,
+                      const Vec3& dir, float distance) {
+  from.y += kMowerProbeHeight;
+  const float reach = distance + kMowerFront - kMowerProbeRadius;
+  if (reach <= 0) return distance;
+  SweepHit hit;
+  if (!world.SweepCapsule(from, from + dir * reach, kMowerProbeRadius, 2 * kMowerProbeRadius, hit,
+                          self))
+    return distance;
+  return glm::max(0.0f, hit.fraction * reach - (kMowerFront - kMowerProbeRadius) - kMowerSkin);
 }
 
 }  // namespace
@@ -197,7 +220,7 @@ void SleepPlayer::Update() {
         mount->SetLocalPosition(MoveTowards(mount->localPosition(),
                                             Vec3(kMountSide, kMountDown, kMountSetDownForward),
                                             kMaxMovePerFrame));
-        if (auto* mower = Kosilka.get()) mower->SetPosition(mount->position());
+        if (auto* mower = Kosilka.get()) SetMowerDown(*mower, *mount);
       }
       tm += dt;
       if (tm >= kSetDownSeconds) {
@@ -214,6 +237,7 @@ void SleepPlayer::Update() {
     if (child)
       child->SetLocalPosition(
           MoveTowards(child->localPosition(), Vec3(0, 0, kMowingCameraBack), kMaxMovePerFrame));
+    KeepHeldMowerClear();
   }
 
   // 10. Fatigue falls while asleep; waking when it reaches 0 (it may end just below).
@@ -229,6 +253,51 @@ void SleepPlayer::Update() {
 
   // 12. The stored money.
   UpdateMoneyText();
+}
+
+// The held mower sits at the player's position, the body and the view behind
+// it: walking or turning would push it through a fence or a wall, which stop
+// only the body. The player is moved back until the mower's front is clear.
+void SleepPlayer::KeepHeldMowerClear() {
+  auto* body = characterController.get();
+  SceneObject* mower = Kosilka.get();
+  const PhysicsWorld* world = PhysicsWorld::Of(engine());
+  if (!body || !mower || !world) return;
+  Vec3 from = body->WorldCenter();
+  from.y = mower->position().y;
+  Vec3 ahead = mower->position() - from;
+  ahead.y = 0;
+  const float arm = glm::length(ahead);
+  if (arm < 1e-4f) return;
+  ahead /= arm;
+  const float free = MowerFreeTravel(*world, &object(), from, ahead, arm);
+  if (free < arm) body->Move(-ahead * (arm - free));
+}
+
+// The mower being set down goes to its mount in front of the player, but not
+// past the first solid thing in the way; when something stops it there, the
+// player steps back instead, so that the body coming forward from the mowing
+// view ends up behind the mower, not on it.
+void SleepPlayer::SetMowerDown(SceneObject& mower, const SceneObject& mount) {
+  const Vec3 target = mount.position();
+  const PhysicsWorld* world = PhysicsWorld::Of(engine());
+  auto* body = characterController.get();
+  const Vec3 from = mower.position();
+  Vec3 step = target - from;
+  step.y = 0;
+  const float distance = glm::length(step);
+  if (!world || !body || distance < 1e-4f) {
+    mower.SetPosition(target);
+    return;
+  }
+  step /= distance;
+  const float free = MowerFreeTravel(*world, &mower, from, step, distance);
+  if (free >= distance) {
+    mower.SetPosition(target);
+    return;
+  }
+  mower.SetPosition(Vec3(from.x + step.x * free, target.y, from.z + step.z * free));
+  body->Move(-step * (distance - free));
 }
 
 void SleepPlayer::SetNumLevel(int num) {

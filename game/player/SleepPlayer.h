@@ -80,6 +80,10 @@ class SleepPlayer : public Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  void KeepHeldMowerClear();
+  void SetMowerDown(SceneObject& mower, const SceneObject& mount);
 };
 
 }  // namespace yw
