@@ -573,7 +573,7 @@ void ControllItems::ButtonOtpustit() {
     SetShown(Meshok, false);
     if (SceneObject* prefab = MeshokPrefab.get()) {
       const SceneObject* held = Meshok.get();
-      const Vec3 pos = held ? held->position() : object().position();
+      const Vec3 pos = BagDropPoint(held ? held->position() : object().position());
       const Quat rot = held ? held->rotation() : object().rotation();
       SceneObject* bag = engine().Instantiate(*prefab, pos, rot);
       bag->SetShown(true);  // the template itself is kept hidden
@@ -595,6 +595,26 @@ void ControllItems::ButtonOtpustit() {
     Training::Prompt(engine(), 4);
     Log::Write("手上有Kosilka");
   }
+}
+
+// A bag put down goes where it was held, in front of the player, but no
+// further than the first solid thing between the body and that point: put
+// down against a fence or a wall it stays on the player's side.
+Vec3 ControllItems::BagDropPoint(const Vec3& held) const {
+  constexpr float kBagRadius = 0.28f;  // a little under the bag's half width
+  constexpr float kBelowCentre = 0.45f;
+  const PhysicsWorld* world = PhysicsWorld::Of(engine());
+  const auto* body = object().GetComponent<CharacterBody>();
+  if (!world || !body) return held;
+  Vec3 from = body->WorldCenter();
+  from.y -= kBelowCentre;
+  const Vec3 to(held.x, from.y, held.z);
+  SweepHit hit;
+  if (glm::length(to - from) < 1e-4f ||
+      !world->SweepCapsule(from, to, kBagRadius, 2 * kBagRadius, hit, &object()))
+    return held;
+  const Vec3 stop = from + (to - from) * hit.fraction;
+  return Vec3(stop.x, held.y, stop.z);
 }
 
 void ControllItems::OnButMus() {

@@ -130,6 +130,7 @@ class ControllItems : public Component {
   bool TakeMower();
   void MountMower();
   bool AnyPreviewShown(bool withBarrel) const;
+  Vec3 BagDropPoint(const Vec3& held) const;
   void SetJumpForce(float f);
   // Places the bought object of a shown preview its checker allows
   // (CheskerColor or CheskerRayColors: where it differs, ControllItems.cpp).
