@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #if YW_HAVE_WINDOW
+#include <ctime>
 #include <memory>
 
 #include "app/session/GameSession.h"
@@ -36,6 +37,14 @@ GameWindow* Window(std::string& error) {
 
 void Frames(benchmark::State& state, GameWindow& window, GameSession* session, Engine& engine,
             const GameWindow::DrawOptions& o, bool draw = true) {
+  // The whole process's CPU time, the software renderer's threads included:
+  // on a shared machine it tells the raster cost better than the wall clock.
+  auto processSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  const double cpu0 = processSeconds();
   for (auto _ : state) {
     if (session) {
       engine.input().BeginFrame();
@@ -49,6 +58,8 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
     glFinish();
   }
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
+  state.counters["process_cpu_ms"] =
+      benchmark::Counter((processSeconds() - cpu0) * 1e3, benchmark::Counter::kAvgIterations);
   if (!draw) return;
   const RenderStats& s = window.sceneStats();
   state.counters["draws"] = s.drawCalls();
