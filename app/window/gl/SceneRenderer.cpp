@@ -38,7 +38,7 @@ uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
 out vec3 vNormal;
 out vec3 vWorld;
-out vec3 vLight;  // the sun's view is orthographic: no divide by w
+out vec3 vLight;  // in the sun's map, less the bias; orthographic: no divide by w
 // One value per shape: flat, so nothing is interpolated across its triangles.
 flat out vec4 vColor;
 flat out float vEmissive;
@@ -71,16 +71,18 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec2 uShadowTexel;  // x: one texel of the map, y: the depth bias
+uniform vec2 uFog;          // fog = distance * x + y
+uniform vec2 uShadowTexel;  // x: one texel of the map, y: the map's far end less the bias
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float SunVisibility() {
 #ifdef SUN_SHADOWS
-  vec3 p = vLight * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float ref = p.z - uShadowTexel.y;
+  // uLightViewProj takes a point to the map's texture space, the depth bias
+  // taken off, so nothing of that is worked out per pixel.
+  vec3 p = vLight;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= uShadowTexel.y) return 1.0;
+  float ref = p.z;
   // Four compared and filtered look-ups (each weighs the 2x2 texels round
   // it) three quarters of a texel off: edges shade off over three and a half
   // texels, not in steps, about as soft as nine single look-ups would be.
@@ -100,6 +102,10 @@ void main() {
   RayCastSphere();
 #endif
   vec3 base = vColor.rgb;
+  // The way to the eye and its length (for the fog) from one square root.
+  vec3 eye = uEye - vWorld;
+  float eye2 = dot(eye, eye);
+  float eyeInv = inversesqrt(eye2);
   vec3 color;
   if (vEmissive > 0.5) {
     color = base;
@@ -112,7 +118,7 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // A faint sheen toward the sun keeps round shapes from looking flat:
     // the half-vector term to the 24th power, by squaring.
-    vec3 toEye = normalize(uEye - vWorld);
+    vec3 toEye = eye * eyeInv;
     float h1 = max(dot(n, normalize(toSun + toEye)), 0.0);
     float h2 = h1 * h1;
     float h4 = h2 * h2;
@@ -120,8 +126,7 @@ void main() {
     float spec = h8 * h8 * h8 * 0.12 * vis;
     color = base * (ambient + uSunColor * ndl * vis) + uSunColor * spec;
   }
-  float d = distance(vWorld, uEye);
-  float fog = clamp((d - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+  float fog = clamp(eye2 * eyeInv * uFog.x + uFog.y, 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog);
   fragColor = vec4(color, vColor.a);
 }
@@ -254,7 +259,10 @@ out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vDir);
   float up = dir.y;
-  vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, pow(clamp(up, 0.0, 1.0), 0.55))
+  // up to the power 0.55 as its square root times a quadratic, within 0.009
+  // (a third of a level of 255 of the sky's colours) and without a log and exp.
+  float u = max(up, 0.0);
+  vec3 c = up >= 0.0 ? mix(uHorizon, uZenith, sqrt(u) * (0.87787 + u * (0.23101 - 0.11254 * u)))
                      : mix(uHorizon, uGround, clamp(-up * 6.0, 0.0, 1.0));
   // The sun's disc (s to the 600th) and its halo (s to the 12th), by squaring.
   float s = max(dot(dir, uToSun), 0.0);
@@ -563,14 +571,21 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   DepthRange(0, 1);
-  glClearColor(horizon.x, horizon.y, horizon.z, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Only the depth: the sky draws every pixel the opaque world leaves.
+  glClear(GL_DEPTH_BUFFER_BIT);
 
   // The meshes' lit program and the ray-cast spheres', both set up alike.
   const LitProgram& lit = lit_[shadows ? 1 : 0];
   litPrograms_[0] = lit.id;
   litPrograms_[1] = lit_[shadows ? 3 : 2].id;
   const Mat4 invViewProj = glm::inverse(viewProj);
+  // The sun's view into its map's texture space, less a bias of a few
+  // centimetres along the light (whatever depth the fitted map spans).
+  const float bias = 0.05f / std::max(light.depth, 1.0f);
+  const Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - bias)) *
+                     glm::scale(Mat4(1), Vec3(0.5f)) * light.viewProj;
+  // Fog from 18 % of the way out to its far end, as distance * x + y.
+  const float fogEnd = std::min(v.farClip, 320.0f), fogStart = fogEnd * 0.18f;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
@@ -583,7 +598,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniformMatrix4fv(p->u.lightViewProj, 1, GL_FALSE, glm::value_ptr(light.viewProj));
+    glUniformMatrix4fv(p->u.lightViewProj, 1, GL_FALSE, glm::value_ptr(toMap));
     glUniform3fv(p->u.sunDir, 1, glm::value_ptr(v.sunDirection));
     glUniform3fv(p->u.sunColor, 1, glm::value_ptr(sunColor));
     glUniform3fv(p->u.ambientSky, 1, glm::value_ptr(ambient));
@@ -591,11 +606,10 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glUniform3fv(p->u.ambientGround, 1, glm::value_ptr(ambientGround));
     glUniform3fv(p->u.eye, 1, glm::value_ptr(v.eye));
     glUniform3fv(p->u.fogColor, 1, glm::value_ptr(horizon));
-    const float fogEnd = std::min(v.farClip, 320.0f);
-    glUniform2f(p->u.fog, fogEnd * 0.18f, fogEnd);
-    // A bias of a few centimetres along the light, and a look-up a texel and
-    // a half off the surface, whatever size the fitted map has.
-    glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 0.05f / std::max(light.depth, 1.0f));
+    glUniform2f(p->u.fog, 1.0f / (fogEnd - fogStart), -fogStart / (fogEnd - fogStart));
+    // Past the map's far end nothing is shadowed; the look-up a texel and a
+    // half off the surface, whatever size the fitted map has.
+    glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 1.0f - bias);
     glUniform1f(p->u.normalOffset, std::max(0.02f, 1.5f * light.texel));
     glUniform1i(p->u.shadowMap, 0);
   }
