@@ -136,9 +136,14 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
     }
     seen.push_back({MeshKeyFor(d, shadowCasters), &d, rect});
   }
+  // Ray-cast spheres first: they write their own depth, so their pixels are
+  // shaded before the depth test in any order, while the meshes drawn after
+  // them are spared what the spheres cover.
   if (order == BatchOrder::ByMesh)
-    std::stable_sort(seen.begin(), seen.end(),
-                     [](const Seen& a, const Seen& b) { return a.key < b.key; });
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+      const bool ra = RayCast(a.key), rb = RayCast(b.key);
+      return ra != rb ? ra : a.key < b.key;
+    });
   for (const Seen& s : seen) Append(out, firstBatch, s.key, *s.item, s.rect);
   return {firstBatch, out.batches.size()};
 }

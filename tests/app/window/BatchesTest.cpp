@@ -40,14 +40,16 @@ TEST(Batches, OpaqueShapesGroupByMeshAndWhatIsOutOfSightIsLeftOut) {
   };
   BatchList list;
   const BatchRange r = AddBatches(items, kView, BatchOrder::ByMesh, false, list);
-  ASSERT_EQ(r.end - r.begin, 3u);  // boxes, spheres, the plane: one draw each
-  EXPECT_EQ(list.batches[0].mesh.kind, MeshKind::Box);
-  EXPECT_EQ(list.batches[0].count, 3u);
-  EXPECT_EQ(list.batches[1].count, 2u);
+  // Ray-cast spheres (drawn first), boxes, the plane: one draw each.
+  ASSERT_EQ(r.end - r.begin, 3u);
+  EXPECT_TRUE(RayCast(list.batches[0].mesh));
+  EXPECT_EQ(list.batches[0].count, 2u);
+  EXPECT_EQ(list.batches[1].mesh.kind, MeshKind::Box);
+  EXPECT_EQ(list.batches[1].count, 3u);
   EXPECT_TRUE(list.batches[2].twoSided);
   EXPECT_EQ(Instances(list, r), 6u);
   // Instances carry their own matrix: the second box is the one at z = 6.
-  EXPECT_FLOAT_EQ(list.instances[list.batches[0].first + 1].model[14], 6);
+  EXPECT_FLOAT_EQ(list.instances[list.batches[1].first + 1].model[14], 6);
 }
 
 TEST(Batches, SeeThroughShapesKeepTheirOrderAndOnlyNeighboursMerge) {
@@ -80,7 +82,9 @@ TEST(Batches, ShadowCastersLeaveOutPlanesGlowingShapesAndNonCasters) {
   // Shadows use the coarse sphere even close up.
   EXPECT_NE(list.batches[casters.end - 1].mesh.detail, 0);
   EXPECT_EQ(list.instances[list.batches[casters.begin].first].normal[3], 0);
-  EXPECT_EQ(list.instances[list.batches[world.begin].first + 2].normal[3], 1);  // glows
+  // The boxes come after the ray-cast sphere; the third one glows.
+  ASSERT_TRUE(RayCast(list.batches[world.begin].mesh));
+  EXPECT_EQ(list.instances[list.batches[world.begin + 1].first + 2].normal[3], 1);
 }
 
 // Where the sphere mesh's ellipsoid (diameter 1 under `model`) shows on
@@ -192,10 +196,10 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   const BatchRange lit = AddBatches(items, view, BatchOrder::ByMesh, false, list);
   // The one round the eye keeps the mesh, the one off screen is left out.
   ASSERT_EQ(lit.end - lit.begin, 2u);
-  EXPECT_EQ(list.batches[0].mesh, (MeshKey{MeshKind::Sphere, 0}));
-  EXPECT_TRUE(RayCast(list.batches[1].mesh));
-  EXPECT_EQ(list.batches[1].count, 1u);
-  const InstanceData& ahead = list.instances[list.batches[1].first];
+  EXPECT_TRUE(RayCast(list.batches[0].mesh));
+  EXPECT_EQ(list.batches[0].count, 1u);
+  EXPECT_EQ(list.batches[1].mesh, (MeshKey{MeshKind::Sphere, 0}));
+  const InstanceData& ahead = list.instances[list.batches[0].first];
   EXPECT_LT(ahead.rect[0], 0);
   EXPECT_GT(ahead.rect[2], 0);
   EXPECT_FLOAT_EQ(ahead.model[14], 6);
