@@ -465,12 +465,53 @@ TEST_F(SceneUiTest, TheWaterGaugeLiesClearOfTheHudAndTheToolButtons) {
   walk(Find("HUD"));
   walk(Find("Controls"));
   ASSERT_GT(others.size(), 20u);
-  for (const char* gauge :
-       {"Controls/ToolButtons/LeikaWaterFull", "Controls/ToolButtons/LeikaWaterFull/WaterCaption"}) {
+  for (const char* gauge : {"Controls/ToolButtons/LeikaWaterFull",
+                            "Controls/ToolButtons/LeikaWaterFull/WaterCaption"}) {
     const UiRect r = scaler.Place(*Find(gauge)->GetComponent<Widget>());
     for (const auto& [path, rect] : others)
       EXPECT_FALSE(overlaps(r, rect)) << gauge << " overlaps " << path;
   }
+}
+
+// A locked shop card is dimmed, and its lock's texts take the place of the
+// price and the buy button: what they overlap of the card's own texts must
+// lie wholly under an opaque plate of the lock, not show through beside them.
+TEST_F(SceneUiTest, ALockedShopCardsTextsDoNotShowThroughItsLockTexts) {
+  Start("GameScene");
+  const UiScaler scaler;
+  const auto rectOf = [&](SceneObject* o) { return scaler.Place(*o->GetComponent<Widget>()); };
+  const auto overlaps = [](const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  const auto inside = [](const UiRect& a, const UiRect& b) {
+    return a.min.x >= b.min.x && a.max.x <= b.max.x && a.min.y >= b.min.y && a.max.y <= b.max.y;
+  };
+  int locks = 0;
+  for (SceneObject* card : Find("Shop/Panel")->children()) {
+    SceneObject* lock = card->FindChild("Lock");
+    if (!lock) continue;
+    ++locks;
+    std::vector<UiRect> plates, lockTexts;
+    for (SceneObject* k : lock->children()) {
+      if (auto* img = k->GetComponent<Image>(); img && img->color.a >= 1)
+        plates.push_back(rectOf(k));
+      if (k->GetComponent<Text>()) lockTexts.push_back(rectOf(k));
+    }
+    for (SceneObject* k : card->children()) {
+      if (k == lock) continue;
+      const Widget* w = k->GetComponent<Text>();
+      if (!w) w = k->GetComponent<Button>();  // a button's label is a text too
+      if (!w) continue;
+      const UiRect r = scaler.Place(*w);
+      for (const UiRect& t : lockTexts) {
+        if (!overlaps(r, t)) continue;
+        bool covered = false;
+        for (const UiRect& plate : plates) covered |= inside(r, plate);
+        EXPECT_TRUE(covered) << k->Path() << " shows through its lock's text";
+      }
+    }
+  }
+  EXPECT_EQ(locks, 9);
 }
 
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
