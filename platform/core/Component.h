@@ -95,6 +95,14 @@ class Component : public Tracked {
   uint8_t frameHooks() const { return frameHooks_; }
   void SetFrameHooks(uint8_t hooks) { frameHooks_ = hooks; }
 
+  // An interface component (a widget): objects count these in their
+  // subtrees, so that a walk over the interface skips the rest of the world.
+  bool isInterface() const { return interface_; }
+
+ protected:
+  // Called by the interface's base class in its constructor.
+  void MarkAsInterface() { interface_ = true; }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -105,6 +113,7 @@ class Component : public Tracked {
   bool shownOn_ = false;  // last reported shown-and-on state (OnShown/OnHidden pairing)
   bool started_ = false;  // Start has run
   bool removed_ = false;
+  bool interface_ = false;
   int framePlace_ = 0;  // its type's place in the frame (kNoFramePlace: none)
   uint8_t triggerHooks_ = kAllTriggerHooks;
   uint8_t frameHooks_ = kAllFrameHooks;

@@ -92,6 +92,7 @@ void Engine::RegisterComponent(Component* c) {
   }
   if (c->object_->gone()) {
     // Added to an object on its way out: removed with it, no hooks.
+    if (c->interface_) c->object_->CountInterface(-1);
     c->removed_ = true;
     c->ReleaseHandles();
     needsCompaction_ = true;
@@ -221,6 +222,7 @@ void Engine::RemoveNow(SceneObject* root) {
       Component* c = o->components_[i].get();
       if (c->removed_) continue;
       if (c->created_) c->OnRemoved();
+      if (c->interface_) c->object_->CountInterface(-1);
       c->removed_ = true;
       c->ReleaseHandles();
     }
@@ -250,6 +252,7 @@ void Engine::FlushRemovals() {
         c->OnHidden();
       }
       if (c->created_) c->OnRemoved();
+      if (c->interface_) c->object_->CountInterface(-1);
       c->removed_ = true;
       c->ReleaseHandles();
       needsCompaction_ = true;

@@ -74,6 +74,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   Engine::Busy busy(*engine_);
   const Vec3 wp = position();
   const Quat wr = rotation();
+  if (parent_) parent_->CountInterface(-interfaceBelow_);
   if (parent_)
     parent_->DetachChild(this);
   else
@@ -83,6 +84,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     parent_->children_.push_back(this);
   else
     engine_->RootAttached(this);
+  if (parent_) parent_->CountInterface(interfaceBelow_);
   TransformChanged();
   if (keepWorld) {
     SetPosition(wp);
@@ -147,6 +149,11 @@ void SceneObject::TransformChanged() {
   for (auto* c : children_) c->TransformChanged();
 }
 
+void SceneObject::CountInterface(int n) {
+  if (n == 0) return;
+  for (SceneObject* o = this; o; o = o->parent_) o->interfaceBelow_ += n;
+}
+
 void SceneObject::SetLocalPosition(const Vec3& p) {
   if (p == localPosition_) return;
   localPosition_ = p;
@@ -202,6 +209,8 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> c, const std::st
   raw->typeName_ = typeName;
   components_.push_back(std::move(c));
   ++componentsVersion_;
+  // Counted before any hook runs; every removal counts it out again.
+  if (raw->isInterface()) CountInterface(1);
   engine_->RegisterComponent(raw);
   return raw;
 }

@@ -129,6 +129,9 @@ class SceneObject : public Tracked {
 
   // Goes up whenever a component is added to or removed from the object.
   uint64_t componentsVersion() const { return componentsVersion_; }
+  // Interface components (Component::isInterface) not removed, on this
+  // object and everything below it.
+  int interfaceBelow() const { return interfaceBelow_; }
 
   // Arbitrary per-object id, unique within the engine, in creation order.
   uint64_t id() const { return id_; }
@@ -152,6 +155,8 @@ class SceneObject : public Tracked {
   // object's children are stale already (a child is worked out only after
   // its parent), so the walk stops there.
   void TransformChanged();
+  // Adds n to interfaceBelow of this object and all its parents.
+  void CountInterface(int n);
 
   Engine* engine_;
   uint64_t id_;
@@ -159,6 +164,7 @@ class SceneObject : public Tracked {
   std::string tag_ = "Untagged";
   uint32_t tagId_ = Tag::kUntagged;
   uint64_t componentsVersion_ = 0;
+  int interfaceBelow_ = 0;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set once placed in the engine

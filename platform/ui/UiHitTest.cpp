@@ -23,10 +23,10 @@ UiRect UiScaler::Place(const Widget& w) const {
 namespace {
 
 // The first widget of an object (its order is the object's place among its
-// siblings), or null: most of a yard's objects have none.
+// siblings), or null.
 const Widget* FirstWidget(const SceneObject& o) {
   for (const auto& c : o.components())
-    if (!c->removed() && IsA<Widget>(*c)) return static_cast<const Widget*>(c.get());
+    if (!c->removed() && c->isInterface()) return static_cast<const Widget*>(c.get());
   return nullptr;
 }
 
@@ -35,12 +35,14 @@ struct Sibling {
   const Widget* first;  // FirstWidget(*object)
 };
 
-// The shown ones of `list` (the others add nothing), by order, then by id.
-// Each sibling's widget is looked up once, not once per comparison.
+// The shown ones of `list` with a widget on them or below (the others add
+// nothing: most of a yard's objects), by order, then by id. Each sibling's
+// widget is looked up once, not once per comparison.
 std::vector<Sibling> ShownSorted(const std::vector<SceneObject*>& list) {
   std::vector<Sibling> shown;
   for (const SceneObject* o : list)
-    if (o->shownInHierarchy() && !o->removed()) shown.push_back({o, FirstWidget(*o)});
+    if (o->interfaceBelow() > 0 && o->shownInHierarchy() && !o->removed())
+      shown.push_back({o, FirstWidget(*o)});
   const auto before = [](const Sibling& a, const Sibling& b) {
     const int oa = a.first ? a.first->order : 0, ob = b.first ? b.first->order : 0;
     return oa != ob ? oa < ob : a.object->id() < b.object->id();
@@ -53,8 +55,10 @@ std::vector<Sibling> ShownSorted(const std::vector<SceneObject*>& list) {
 void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out) {
   if (s.first)
     for (const auto& c : s.object->components())
-      if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
+      if (c->isInterface() && !c->removed() && c->enabled()) {
+        const auto* w = static_cast<const Widget*>(c.get());
         out.push_back({w, scaler.Place(*w)});
+      }
   for (const Sibling& k : ShownSorted(s.object->children())) VisitUi(k, scaler, out);
 }
 

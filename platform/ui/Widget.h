@@ -11,6 +11,7 @@ constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 class Widget : public Component {
  public:
   static constexpr const char* kTypeName = "Widget";
+  Widget() { MarkAsInterface(); }
   static void Register(TypeRegistry& r);
 
   Vec2 anchor{0.5f, 0.5f};  // screen point, 0..1, y down

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -146,6 +147,62 @@ TEST_F(UiTreeTest, WidgetsDrawParentsFirstThenSiblingsByOrderAndHiddenOnesNot) {
   EXPECT_EQ(items[0].widget, panel);
   EXPECT_EQ(items[1].widget, label);
   EXPECT_EQ(items[2].widget, top);
+}
+
+// The walk skips subtrees that carry no widget, by a count each object keeps
+// of the widgets on it and below it. Whatever moves, the count and what the
+// walk finds agree with a full search of the world.
+TEST_F(UiTreeTest, TheWalkFindsWidgetsWhereverTheyMoveAndForgetsRemovedOnes) {
+  SceneObject* hud = engine.CreateObject("HUD");
+  SceneObject* yard = engine.CreateObject("Yard");
+  SceneObject* shed = engine.CreateObject("Shed", engine.CreateObject("Fence", yard));
+  for (int i = 0; i < 20; ++i) engine.CreateObject("Tuft" + std::to_string(i), yard);
+  auto* panel = Add<Image>("Panel", hud, {0, 0}, {10, 10});
+  Add<Text>("Label", &panel->object(), {0, 0}, {10, 10});
+  auto check = [&](const std::string& after) {
+    // Interface components on and below each object, counted the slow way.
+    std::function<int(const SceneObject&)> count = [&](const SceneObject& o) {
+      int n = 0;
+      for (const auto& c : o.components()) n += !c->removed() && c->isInterface();
+      for (const SceneObject* k : o.children()) n += count(*k);
+      EXPECT_EQ(o.interfaceBelow(), n) << o.Path() << " after " << after;
+      return n;
+    };
+    std::vector<const Widget*> want;
+    std::function<void(const SceneObject&)> search = [&](const SceneObject& o) {
+      if (!o.shownInHierarchy() || o.removed()) return;
+      for (const auto& c : o.components())
+        if (auto* w = dynamic_cast<const Widget*>(c.get()); w && !c->removed() && c->enabled())
+          want.push_back(w);
+      for (const SceneObject* k : o.children()) search(*k);
+    };
+    for (const SceneObject* r : engine.roots()) {
+      count(*r);
+      search(*r);
+    }
+    std::vector<const Widget*> got;
+    for (const UiItem& i : Items()) got.push_back(i.widget);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << "after " << after;
+  };
+  check("building");
+  auto* sign = shed->AddComponent<Image>();
+  check("adding a widget deep in the yard");
+  panel->object().SetParent(shed);
+  check("moving the panel into the yard");
+  shed->SetParent(hud);
+  check("moving the shed and all it carries under the HUD");
+  SceneObject* copy = engine.Instantiate(*hud, nullptr);
+  check("copying the HUD");
+  engine.Destroy(sign);
+  engine.RunFrame(0.02f);
+  check("removing a widget");
+  engine.Destroy(&panel->object());
+  engine.Destroy(copy);
+  engine.RunFrame(0.02f);
+  check("removing objects with widgets");
+  EXPECT_EQ(yard->interfaceBelow(), 0);
 }
 
 TEST_F(UiTreeTest, TheTopmostInteractableButtonTakesTheClickAndPanelsCoverWhatIsBelow) {
