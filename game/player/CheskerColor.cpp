@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/FirstPersonController.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
 
 namespace yw {
@@ -28,21 +30,61 @@ bool CheskerColor::IgnoresTag(const std::string& tag) {
 }
 
 void CheskerColor::SetBlocked(bool blocked) {
-  IsBlocked = blocked;
-  Paint(material, blocked);
+  touching_ = blocked;
+  hidden_ = false;
+  Apply();
+}
+
+void CheskerColor::Apply() {
+  IsBlocked = touching_ || hidden_;
+  Paint(material, IsBlocked);
+}
+
+void CheskerColor::FixedUpdate() {
+  const bool hidden = BehindSomethingSolid();
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  Apply();
+}
+
+// Looks from the carrying player's body to the preview, level at the body's
+// centre: the first solid thing in between that is not grass, a bush, the
+// mower or litter hides the preview. Without a carrier it hides nothing.
+bool CheskerColor::BehindSomethingSolid() {
+  constexpr int kMaxLooks = 8;  // past bushes and the like on the way
+  const SceneObject* carrier = object().Root();
+  const auto* body = carrier ? carrier->GetComponent<CharacterBody>() : nullptr;
+  if (!body || carrier == &object()) return false;
+  Vec3 from = body->WorldCenter();
+  const Vec3 to(object().position().x, from.y, object().position().z);
+  float left = glm::length(to - from);
+  if (left < 1e-3f) return false;
+  const Vec3 dir = (to - from) / left;
+  for (int i = 0; i < kMaxLooks; ++i) {
+    RaycastHit hit;
+    if (!Raycast(engine(), from, dir, left, hit)) return false;
+    if (!hit.object || !IgnoresTag(hit.object->tag())) return true;
+    const float past = hit.distance + 0.01f;
+    from += dir * past;
+    left -= past;
+    if (left <= 0) return false;
+  }
+  return false;
 }
 
 void CheskerColor::OnTriggerStay(const TriggerContact& contact) {
   if (!contact.other || IgnoresTag(contact.other->tag())) return;
   Log::Write(contact.other->tag());
-  SetBlocked(true);
+  touching_ = true;
+  Apply();
 }
 
 // With two blockers inside, the first to leave frees the preview and the
 // other blocks it again in the next physics step.
 void CheskerColor::OnTriggerExit(const TriggerContact& contact) {
   if (!contact.other || IgnoresTag(contact.other->tag())) return;
-  SetBlocked(false);
+  touching_ = false;
+  Apply();
 }
 
 void CheskerRayColors::Register(TypeRegistry& r) {

@@ -5,7 +5,9 @@
 // red where it may not. The colour is red exactly while IsBlocked is true.
 //
 // CheskerColor (swing, trampolines, barrel): anything solid in the volume
-// blocks, except grass, bushes, the mower and litter.
+// blocks, except grass, bushes, the mower and litter; so does anything solid
+// between the player carrying the preview and the preview (a wall or a fence
+// it stands behind, where the player could not reach what was placed).
 // CheskerRayColors (flowers): only a dug bed cell ("Earth") in the volume
 // frees the preview; TransformSpawn is the cell the flower will go on.
 #include "platform/scenefile/TypeRegistry.h"
@@ -23,16 +25,24 @@ class CheskerColor : public Component {
   static void Register(TypeRegistry& r);
 
   Handle<Material> material;  // the preview's material
-  bool IsBlocked = false;     // something solid touches the preview
+  bool IsBlocked = false;     // something solid touches the preview, or stands in front of it
 
-  // Sets IsBlocked and the colour that goes with it.
+  // Sets whether something touches the preview (and so IsBlocked and the
+  // colour); the view to it counts as free until the next physics step.
   void SetBlocked(bool blocked);
   // Tags that never block a solid preview.
   static bool IgnoresTag(const std::string& tag);
 
   void Start() override { SetBlocked(IsBlocked); }
+  void FixedUpdate() override;
   void OnTriggerStay(const TriggerContact& contact) override;
   void OnTriggerExit(const TriggerContact& contact) override;
+
+ private:
+  bool BehindSomethingSolid();
+  void Apply();
+  bool touching_ = false;  // a blocking collider stays in the volume
+  bool hidden_ = false;    // something solid lies between the player and the preview
 };
 
 class CheskerRayColors : public Component {
