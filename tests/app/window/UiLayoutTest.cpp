@@ -571,6 +571,28 @@ TEST_F(SceneUiTest, ALockedShopCardsTextsDoNotShowThroughItsLockTexts) {
   EXPECT_EQ(locks, 9);
 }
 
+// Every picture the yard's interface names (the shop's item pictures) is
+// shipped under assets/images; a missing one would draw as a bare colour.
+TEST_F(SceneUiTest, EveryPictureTheYardNamesIsShipped) {
+  Start("GameScene");
+  const std::filesystem::path images =
+      std::filesystem::path(YW_TEST_DATA) / ".." / "assets" / "images";
+  int named = 0;
+  std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
+    for (const auto& c : o->components())
+      if (auto* img = dynamic_cast<const Image*>(c.get()); img && !img->sprite.empty()) {
+        ++named;
+        const auto file = images / img->sprite;
+        EXPECT_TRUE(std::filesystem::is_regular_file(file) ||
+                    std::filesystem::is_regular_file(file.string() + ".png"))
+            << o->Path() << " names the missing picture \"" << img->sprite << "\"";
+      }
+    for (SceneObject* k : o->children()) walk(k);
+  };
+  for (SceneObject* r : session->engine().roots()) walk(r);
+  EXPECT_GE(named, 11);
+}
+
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
   std::vector<uint32_t> cps;
   AppendCodePoints("A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8C\xB3", cps);  // A é 中 🌳
