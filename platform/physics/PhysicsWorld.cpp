@@ -222,13 +222,17 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Pending> reports;  // of the step being delivered
 
-  // Candidate pairs whose exact test found them apart, with the stamps of
-  // both entries then: while neither changes, they stay apart untested.
-  struct Apart {
+  // Candidate pairs not overlapping now whose exact test result is known,
+  // with the stamps of both entries then: while neither changes, the result
+  // holds untested. Pairs found apart by a step, and the candidates of a
+  // scene just placed, tested as it loads (apart or touching: the first
+  // step then only reads the answer).
+  struct Tested {
     uint64_t triggerVersion = 0, otherVersion = 0;
     uint64_t seenStep = 0;
+    bool touching = false;
   };
-  std::unordered_map<PairKey, Apart, PairHash> apart;
+  std::unordered_map<PairKey, Tested, PairHash> tested;
   uint64_t versionClock = 0;
   uint64_t exactTests = 0;  // made so far (for tests and the benchmark)
 
@@ -609,6 +613,33 @@ void PhysicsWorld::ScenePlaced() {
   // load. The pairs found are only Bullet's candidates: the steps test and
   // report them as before.
   for (int i = 0; i < 2; ++i) m.world.computeOverlappingPairs();
+  // The first step's exact tests, made now: it finds their answers kept
+  // (while neither side changes) and only makes its pairs and reports.
+  btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < candidates.size(); ++i) {
+    auto* a =
+        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject));
+    auto* b =
+        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject));
+    if (!a || !b || (!a->trigger && !b->trigger)) continue;
+    if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
+    const Impl::PairKey key{a->order, b->order};
+    if (m.FindPair(key) != m.pairs.end()) continue;
+    ++m.exactTests;
+    m.tested[key] = {a->version, b->version, m.stepCount, Impl::Overlap(*a, *b)};
+  }
+  // The queries a character body makes in its first frame (getting out of
+  // what it overlaps, sweeping down to the ground) are made once here too,
+  // their answers dropped: the first frame then finds Bullet's contact
+  // algorithms set up and its code and data near the body at hand.
+  for (auto& [order, e] : m.byOrder) {
+    if (!e->body || !e->object) continue;
+    const Vec3 c = e->geometry.position;
+    SweepHit hit;
+    Depenetration(c, e->geometry.radius, e->geometry.height, &e->body->object());
+    SweepCapsule(c, c - Vec3(0, 0.1f, 0), e->geometry.radius, e->geometry.height, hit,
+                 &e->body->object());
+  }
 }
 
 void PhysicsWorld::Step(float) {
@@ -639,18 +670,19 @@ void PhysicsWorld::Step(float) {
                            known->second.other == b && known->second.triggerVersion == a->version &&
                            known->second.otherVersion == b->version;
     if (!unchanged) {
-      auto was = m.apart.find(key);
-      if (was != m.apart.end() && was->second.triggerVersion == a->version &&
-          was->second.otherVersion == b->version) {
-        was->second.seenStep = step;
+      auto was = m.tested.find(key);
+      const bool known = was != m.tested.end() && was->second.triggerVersion == a->version &&
+                         was->second.otherVersion == b->version;
+      bool touching = known && was->second.touching;
+      if (!known) {
+        ++m.exactTests;
+        touching = Impl::Overlap(*a, *b);
+      }
+      if (!touching) {
+        m.tested[key] = {a->version, b->version, step, false};
         continue;
       }
-      ++m.exactTests;
-      if (!Impl::Overlap(*a, *b)) {
-        m.apart[key] = {a->version, b->version, step};
-        continue;
-      }
-      if (was != m.apart.end()) m.apart.erase(was);
+      if (was != m.tested.end()) m.tested.erase(was);
     }
     Impl::Pair& p = known != m.pairs.end() ? known->second : m.AddPair(key);
     p.trigger = a;
@@ -662,7 +694,7 @@ void PhysicsWorld::Step(float) {
 
   // Now and then, forget pairs the broadphase no longer names.
   if (step % kForgetApartEvery == 0)
-    std::erase_if(m.apart,
+    std::erase_if(m.tested,
                   [&](const auto& kv) { return kv.second.seenStep + kForgetApartEvery <= step; });
 
   // Reports in key order: a new overlap Enters, every overlap Stays, an

@@ -439,5 +439,24 @@ TEST_F(TriggerTest, AnyChangeToWhatAColliderIsMadeOfReachesTheNextStep) {
   EXPECT_NE(std::find(got.begin(), got.end(), "Volume enter Far"), got.end());
 }
 
+// A scene's candidate pairs are tested as it is placed; the first step then
+// reports exactly what it would have found, testing again only the pairs
+// whose colliders changed in between.
+TEST_F(TriggerTest, PairsTestedWhileTheSceneLoadsReportAtTheFirstStepAsUsual) {
+  visitor->object().SetPosition({0.5f, 0, 0});              // touching
+  for (auto [name, at] : {std::pair{"Corner", Vec3(1.3f)},  // apart, bounds overlapping
+                          std::pair{"Moved", Vec3(0.5f, 0, 0.2f)}, std::pair{"Grown", Vec3(-1.3f)}})
+    Listen(Sphere(name, at, 0.5f));
+  world.ScenePlaced();
+  const uint64_t atLoad = world.exactTestCount();
+  EXPECT_EQ(world.overlapCount(), 0u);  // nothing has entered yet
+  engine.Find("Moved")->SetPosition(Vec3(1.3f, 1.3f, -1.3f));
+  engine.Find("Grown")->GetComponent<SphereCollider>()->radius = 1;
+  EXPECT_EQ(Steps(1), (Events{"Volume enter Ball", "Ball enter Volume", "Volume stay Ball",
+                              "Ball stay Volume", "Volume enter Grown", "Grown enter Volume",
+                              "Volume stay Grown", "Grown stay Volume"}));
+  EXPECT_EQ(world.exactTestCount(), atLoad + 2);
+}
+
 }  // namespace
 }  // namespace yw::test
