@@ -60,6 +60,7 @@ void HudFeedback::Register(TypeRegistry& r) {
       .Field("Crosshair", &HudFeedback::Crosshair)
       .Field("CrosshairRing", &HudFeedback::CrosshairRing)
       .Field("LookAhead", &HudFeedback::LookAhead)
+      .Field("CoveredBy", &HudFeedback::CoveredBy)
       .Validate([](const HudFeedback& f) -> std::string {
         if (!(f.GainSeconds > 0)) return "GainSeconds: a gain must show for some time";
         if (!(f.BagFullSeconds >= 0)) return "BagFullSeconds: cannot be negative";
@@ -196,6 +197,11 @@ void HudFeedback::UpdateCrosshair() {
   Image* dot = Crosshair.get();
   Image* ring = CrosshairRing.get();
   if (!items || (!dot && !ring)) return;
+  bool covered = false;
+  for (const auto& panel : CoveredBy)
+    if (const SceneObject* p = panel.get(); p && p->shownInHierarchy()) covered = true;
+  SceneObject& mark = ring ? ring->object() : dot->object();
+  if (mark.shownSelf() == covered) mark.SetShown(!covered);
   aim_ = Aim::Nothing;
   if (IsShown(items->ButVzat) || IsShown(items->ButtonRes) || IsShown(items->ButMus)) {
     aim_ = Aim::Ready;

@@ -54,6 +54,10 @@ class HudFeedback : public Component {
   Handle<Image> Crosshair;      // the dot
   Handle<Image> CrosshairRing;  // the ring behind it, which marks usable things
   float LookAhead = 12;         // usable things this far away light the ring
+  // Panels drawn over the middle of the screen (the bed's, the shop, the
+  // chest, the pause panel): while one is shown the crosshair is hidden, so
+  // that it does not sit on their texts and buttons.
+  std::vector<Handle<SceneObject>> CoveredBy;
 
   // What the crosshair says about the thing in view.
   enum class Aim { Nothing, OutOfReach, Ready };

@@ -593,6 +593,27 @@ TEST_F(SceneUiTest, EveryPictureTheYardNamesIsShipped) {
   EXPECT_GE(named, 11);
 }
 
+// The crosshair sits in the middle of the screen: while a panel drawn there
+// is open (the chest at the yard's start, the bed's panel) it is hidden, and
+// it comes back when the panel closes.
+TEST_F(SceneUiTest, TheCrosshairHidesWhileAPanelCoversTheMiddleOfTheScreen) {
+  Start("GameScene");
+  Run(1);
+  SceneObject* crosshair = Find("HUD/Feedback/Crosshair");
+  ASSERT_NE(crosshair, nullptr);
+  ASSERT_TRUE(Find("AdModule/ChestPanel_H")->shownInHierarchy());
+  EXPECT_FALSE(crosshair->shownInHierarchy()) << "over the chest";
+  Find("AdModule/ChestPanel_H")->SetShown(false);
+  Run(0.1f);
+  EXPECT_TRUE(crosshair->shownInHierarchy());
+  Find("House/SleepPanel")->SetShown(true);
+  Run(0.1f);
+  EXPECT_FALSE(crosshair->shownInHierarchy()) << "over the bed's panel";
+  Find("House/SleepPanel")->SetShown(false);
+  Run(0.1f);
+  EXPECT_TRUE(crosshair->shownInHierarchy());
+}
+
 TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
   std::vector<uint32_t> cps;
   AppendCodePoints("A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8C\xB3", cps);  // A é 中 🌳
