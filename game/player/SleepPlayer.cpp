@@ -235,8 +235,12 @@ void SleepPlayer::Update() {
       mount->SetLocalPosition(
           MoveTowards(mount->localPosition(), Vec3(kMountSide, kMountDown, 0), kMaxMovePerFrame));
     if (child)
-      child->SetLocalPosition(
-          MoveTowards(child->localPosition(), Vec3(0, 0, kMowingCameraBack), kMaxMovePerFrame));
+      child->SetLocalPosition(BodyBackClear(
+          MoveTowards(child->localPosition(), Vec3(0, 0, kMowingCameraBack), kMaxMovePerFrame)));
+    // The body follows at once (as step 8 would next frame), so that the
+    // mower is kept clear from where the body is now.
+    if (auto* body = characterController.get(); body && child)
+      body->center = Vec3(body->center.x, body->center.y, child->localPosition().z);
     KeepHeldMowerClear();
   }
 
@@ -253,6 +257,25 @@ void SleepPlayer::Update() {
 
   // 12. The stored money.
   UpdateMoneyText();
+}
+
+// While mowing, the body and the view hang behind the mower, and the body
+// follows the camera child; turning swings them round the mower. They reach
+// back only as far as they can from the mower without crossing something
+// solid (a fence, a wall, the truck), so turning by a fence or taking the
+// mower with one behind never puts the body on its far side.
+Vec3 SleepPlayer::BodyBackClear(const Vec3& wanted) const {
+  constexpr float kSkin = 0.02f;
+  const auto* body = characterController.get();
+  const PhysicsWorld* world = PhysicsWorld::Of(engine());
+  if (!body || !world || wanted.z >= 0) return wanted;
+  const Vec3 at = object().TransformPoint(Vec3(body->center.x, body->center.y, 0));
+  const Vec3 back = object().TransformPoint(Vec3(body->center.x, body->center.y, wanted.z));
+  SweepHit hit;
+  if (!world->SweepCapsule(at, back, body->WorldRadius(), body->WorldHeight(), hit, &object()))
+    return wanted;
+  const float reach = glm::max(0.0f, hit.fraction * -wanted.z - kSkin);
+  return Vec3(wanted.x, wanted.y, -reach);
 }
 
 // The held mower sits at the player's position, the body and the view behind

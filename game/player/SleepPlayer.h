@@ -82,6 +82,7 @@ class SleepPlayer : public Component {
   void Update() override;
 
  private:
+  Vec3 BodyBackClear(const Vec3& wanted) const;
   void KeepHeldMowerClear();
   void SetMowerDown(SceneObject& mower, const SceneObject& mount);
 };
