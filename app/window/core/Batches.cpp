@@ -129,7 +129,7 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
     if (shadowCasters && (!d.castShadows || d.emissive || d.mesh == MeshKind::Plane)) continue;
     if (!view.HoldsBox(d.model, MeshHalfHeight(d.mesh, d.capsuleRatio))) continue;  // out of sight
     glm::vec4 rect(0);
-    if (!shadowCasters && d.mesh == MeshKind::Sphere && SphereScreenRect(viewProj, d.model, rect)) {
+    if (d.mesh == MeshKind::Sphere && SphereScreenRect(viewProj, d.model, rect)) {
       if (rect.x >= rect.z || rect.y >= rect.w) continue;  // its outline is off screen
       seen.push_back({{MeshKind::Sphere, kSphereRayCast}, &d, rect});
       continue;

@@ -94,8 +94,8 @@ struct BatchRange {
 // Appends the items whose mesh's box reaches into `viewProj`'s clip volume
 // as new batches (never merged into batches added before). Spheres are ray
 // cast where SphereScreenRect allows. For the shadow map (`shadowCasters`),
-// only shapes that cast shadows, with coarse meshes, and never planes or
-// glowing shapes.
+// only shapes that cast shadows, with coarse meshes where spheres are not ray
+// cast, and never planes or glowing shapes.
 BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, BatchOrder order,
                       bool shadowCasters, BatchList& out);
 

@@ -231,6 +231,51 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// Ray-cast spheres in the shadow map: the sun's view is orthographic, so each
+// pixel's ray runs from its near-plane point to its far-plane point and the
+// depth is the fraction of the way to the hit. Glancing surfaces get the
+// slope bias the meshes get from the polygon offset (which a written depth
+// does not take).
+const char* kSphereDepthVertex = R"(
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 10) in vec4 iRect;
+uniform mat4 uInvViewProj;
+out vec3 vOrigin;  // the ray's near end, in the sphere's space
+out vec3 vDir;     // from there to its far end
+void main() {
+  vec2 c = vec2(gl_VertexID >= 2 ? iRect.z : iRect.x, (gl_VertexID & 1) == 1 ? iRect.w : iRect.y);
+  vec4 nearPoint = uInvViewProj * vec4(c, -1.0, 1.0);
+  vec4 farPoint = uInvViewProj * vec4(c, 1.0, 1.0);
+  mat3 n = mat3(iNormal0.xyz, iNormal1, iNormal2);
+  vec3 start = nearPoint.xyz / nearPoint.w;
+  vOrigin = (start - iModel3.xyz) * n;
+  vDir = (farPoint.xyz / farPoint.w - start) * n;
+  gl_Position = vec4(c, 0.0, 1.0);
+}
+)";
+
+const char* kSphereDepthFragment = R"(
+in vec3 vOrigin;
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+  float len = length(vDir);
+  vec3 dir = vDir / len;
+  float b = dot(vOrigin, dir);
+  vec3 q = vOrigin - b * dir;
+  float h = 0.25 - dot(q, q);
+  // Worked out for misses too, so the slope is there beside the outline.
+  float t = (-b - sqrt(max(h, 0.0))) / len;
+  float slope = max(abs(dFdx(t)), abs(dFdy(t)));
+  if (h < 0.0) discard;
+  gl_FragDepth = t + 1.5 * slope + 3.0 / 16777216.0;
+  fragColor = vec4(1.0);
+}
+)";
+
 // One triangle covering the screen at the far plane, drawn after the opaque
 // world with the depth test, so only the pixels nothing covers are shaded.
 // The colour follows the view direction: the far plane's points are an affine
@@ -333,6 +378,10 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
                         kDepthFragment, "depth", error);
   if (!depth_) return false;
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
+  sphereDepth_ =
+      BuildProgram(header, kSphereDepthVertex, kSphereDepthFragment, "sphere depth", error);
+  if (!sphereDepth_) return false;
+  sphereDepthInvViewProj_ = glGetUniformLocation(sphereDepth_, "uInvViewProj");
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
@@ -445,10 +494,10 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
     const Batch& b = batches_.batches[i];
     if (use == BatchUse::DepthFirst && !DrawnDepthFirst(b.mesh)) continue;
     const bool rayCast = RayCast(b.mesh);
-    if (lit) {
-      // Ray-cast spheres have a program of their own; see-through batches
+    if (use != BatchUse::DepthFirst) {
+      // Ray-cast spheres have programs of their own; see-through batches
       // may take turns with the meshes'.
-      const GLuint program = litPrograms_[rayCast ? 1 : 0];
+      const GLuint program = lit ? litPrograms_[rayCast ? 1 : 0] : rayCast ? sphereDepth_ : depth_;
       if (program != bound) glUseProgram(bound = program);
     }
     const Mesh& m = MeshOf(b.mesh);
@@ -459,7 +508,7 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
     for (GLuint c = 0; c < 4; ++c)
       glVertexAttribPointer(kModelSlot + c, 4, GL_FLOAT, GL_FALSE, kStride,
                             at(offsetof(InstanceData, model) + c * 4 * sizeof(float)));
-    if (lit) {
+    if (lit || rayCast) {
       for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(kNormalSlot + c, c == 0 ? 4 : 3, GL_FLOAT, GL_FALSE, kStride,
                               at(offsetof(InstanceData, normal) + c * 4 * sizeof(float)));
@@ -468,7 +517,7 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
       glVertexAttribPointer(kRectSlot, 4, GL_FLOAT, GL_FALSE, kStride,
                             at(offsetof(InstanceData, rect)));
     } else {
-      // The shadow and depth programs read the matrix only; the other slots
+      // The depth programs for meshes read the matrix only; the other slots
       // keep pointing at the batch so nothing reads past the buffer.
       for (GLuint slot = kNormalSlot; slot <= kLastSlot; ++slot)
         glVertexAttribPointer(slot, 4, GL_FLOAT, GL_FALSE, kStride, at(0));
@@ -502,6 +551,9 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   DepthRange(0, 1);
   glDisable(GL_BLEND);
   glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(sphereDepth_);
+  const Mat4 invLightViewProj = glm::inverse(lightViewProj);
+  glUniformMatrix4fv(sphereDepthInvViewProj_, 1, GL_FALSE, glm::value_ptr(invLightViewProj));
   glUseProgram(depth_);
   glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glDisable(GL_CULL_FACE);
@@ -703,9 +755,10 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p : {&lit_[0].id, &lit_[1].id, &lit_[2].id, &lit_[3].id, &depth_, &sky_})
+  for (GLuint* p :
+       {&lit_[0].id, &lit_[1].id, &lit_[2].id, &lit_[3].id, &depth_, &sphereDepth_, &sky_})
     if (*p) glDeleteProgram(*p);
-  lit_[0].id = lit_[1].id = lit_[2].id = lit_[3].id = 0;
+  lit_[0].id = lit_[1].id = lit_[2].id = lit_[3].id = sphereDepth_ = 0;
   depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();

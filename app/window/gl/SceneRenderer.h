@@ -100,6 +100,8 @@ class SceneRenderer {
   BatchList batches_;
   RenderStats stats_;
   GLint depthViewProj_ = -1;
+  GLuint sphereDepth_ = 0;  // ray-cast spheres in the shadow map
+  GLint sphereDepthInvViewProj_ = -1;
   struct {
     GLint invViewProj, eye, zenith, horizon, ground, toSun, sunGlow;
   } sky{};

@@ -79,8 +79,8 @@ TEST(Batches, ShadowCastersLeaveOutPlanesGlowingShapesAndNonCasters) {
   EXPECT_EQ(Instances(list, world), 5u);
   EXPECT_EQ(Instances(list, casters), 2u);
   EXPECT_EQ(casters.begin, world.end);
-  // Shadows use the coarse sphere even close up.
-  EXPECT_NE(list.batches[casters.end - 1].mesh.detail, 0);
+  // Spheres are ray cast in the shadow map too.
+  EXPECT_TRUE(RayCast(list.batches[casters.begin].mesh));
   EXPECT_EQ(list.instances[list.batches[casters.begin].first].normal[3], 0);
   // The boxes come after the ray-cast sphere; the third one glows.
   ASSERT_TRUE(RayCast(list.batches[world.begin].mesh));
@@ -203,9 +203,11 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   EXPECT_LT(ahead.rect[0], 0);
   EXPECT_GT(ahead.rect[2], 0);
   EXPECT_FLOAT_EQ(ahead.model[14], 6);
-  // The shadow map keeps its meshes.
+  // The shadow map's casters alike, the one the mesh draws with its coarse mesh.
   const BatchRange casters = AddBatches(items, view, BatchOrder::ByMesh, true, list);
-  for (size_t i = casters.begin; i < casters.end; ++i) EXPECT_FALSE(RayCast(list.batches[i].mesh));
+  ASSERT_EQ(casters.end - casters.begin, 2u);
+  EXPECT_TRUE(RayCast(list.batches[casters.begin].mesh));
+  EXPECT_EQ(list.batches[casters.begin + 1].mesh, (MeshKey{MeshKind::Sphere, 1}));
 }
 
 TEST(Batches, DetailAndTheDepthPassFollowTheSizeOnScreen) {
