@@ -6,7 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #if YW_HAVE_WINDOW
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "app/session/GameSession.h"
@@ -36,7 +40,8 @@ GameWindow* Window(std::string& error) {
 }
 
 void Frames(benchmark::State& state, GameWindow& window, GameSession* session, Engine& engine,
-            const GameWindow::DrawOptions& o, bool draw = true) {
+            const GameWindow::DrawOptions& o, bool draw = true,
+            const std::function<void()>& eachFrame = {}) {
   // The whole process's CPU time, the software renderer's threads included:
   // on a shared machine it tells the raster cost better than the wall clock.
   auto processSeconds = [] {
@@ -46,6 +51,7 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
   };
   const double cpu0 = processSeconds();
   for (auto _ : state) {
+    if (eachFrame) eachFrame();
     if (session) {
       engine.input().BeginFrame();
       session->Frame(1.0f / 60.0f);
@@ -82,13 +88,18 @@ void BM_EmptyScene(benchmark::State& state) {
 BENCHMARK(BM_EmptyScene)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 
 // The game scene as the player first sees it.
-void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true) {
+// `moveCaster`: a tree steps half a millimetre to and fro every frame, so the
+// shadow map is drawn again each frame, as while the truck drives or a
+// creature walks.
+void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true,
+               bool moveCaster = false) {
   std::string error;
   GameWindow* window = Window(error);
   if (!window) return state.SkipWithError(error.c_str());
   SessionOptions so;
   so.scene = "GameScene";  // not the start-up scenes the build list begins with
-  so.storePath = "/tmp/yw_window_bench.db";
+  // A store of this run's own: two benches at once must not share one.
+  so.storePath = "/tmp/yw_window_bench_" + std::to_string(getpid()) + ".db";
   so.newStore = true;
   GameSession session(so);
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
@@ -102,8 +113,16 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true)
   stored::Set(&session.store(), keys::Shad, !shadows);  // the rig applies it next frame
   GameWindow::DrawOptions o;
   o.ui = ui;
-  Frames(state, *window, &session, session.engine(), o, draw);
+  SceneObject* tree = moveCaster ? session.engine().FindByPath("Yard/Trees/TreeWest") : nullptr;
+  if (moveCaster && !tree) return state.SkipWithError("no Yard/Trees/TreeWest to move");
+  int frame = 0;
+  auto step = [&] {
+    tree->SetLocalPosition(tree->localPosition() + Vec3(++frame % 2 ? 5e-4f : -5e-4f, 0, 0));
+  };
+  Frames(state, *window, &session, session.engine(), o, draw,
+         moveCaster ? std::function<void()>(step) : std::function<void()>());
   session.Shutdown();
+  std::remove(so.storePath.c_str());
 }
 void BM_GameSceneShadowsOn(benchmark::State& s) {
   GameScene(s, true, true);
@@ -117,6 +136,10 @@ void BM_GameSceneShadowsOnNoInterface(benchmark::State& s) {
 }
 void BM_GameSceneShadowsOffNoInterface(benchmark::State& s) {
   GameScene(s, false, false);
+}
+// A caster moves every frame: the shadow map is drawn each time.
+void BM_GameSceneShadowsRedrawn(benchmark::State& s) {
+  GameScene(s, true, true, true, true);
 }
 // The game's own work in those frames, nothing drawn.
 void BM_GameSceneNotDrawn(benchmark::State& s) {
@@ -132,6 +155,7 @@ BENCHMARK(BM_GameSceneShadowsOffNoInterface)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1)
     ->UseRealTime();
+BENCHMARK(BM_GameSceneShadowsRedrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 BENCHMARK(BM_GameSceneNotDrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 
 }  // namespace
