@@ -115,8 +115,12 @@ void Append(BatchList& out, size_t firstBatch, const MeshKey& key, const DrawIte
 }  // namespace
 
 BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, BatchOrder order,
-                      bool shadowCasters, BatchList& out) {
+                      bool shadowCasters, BatchList& out, int shadowMapSize) {
   const size_t firstBatch = out.batches.size();
+  // Map texels per metre across the sun's (orthographic) view.
+  const float texelsPerMetre =
+      0.5f * static_cast<float>(shadowMapSize) *
+      std::max(glm::length(Vec3(glm::row(viewProj, 0))), glm::length(Vec3(glm::row(viewProj, 1))));
   struct Seen {
     MeshKey key;
     const DrawItem* item;
@@ -134,7 +138,16 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
       seen.push_back({{MeshKind::Sphere, kSphereRayCast}, &d, rect});
       continue;
     }
-    seen.push_back({MeshKeyFor(d, shadowCasters), &d, rect});
+    MeshKey key = MeshKeyFor(d, shadowCasters);
+    if (shadowCasters && d.mesh == MeshKind::Cylinder) {
+      // Fewer sides where the caps' corners lie within a quarter texel of
+      // the round outline (the filtered edges spread over three and a half).
+      const float capTexels =
+          texelsPerMetre * 0.5f *
+          std::max(glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[2])));
+      key.detail = capTexels >= 12 ? 0 : capTexels >= 3 ? 1 : 2;
+    }
+    seen.push_back({key, &d, rect});
   }
   // Ray-cast spheres first: they write their own depth, so their pixels are
   // shaded before the depth test in any order, while the meshes drawn after

@@ -95,8 +95,9 @@ struct BatchRange {
 // as new batches (never merged into batches added before). Spheres are ray
 // cast where SphereScreenRect allows. For the shadow map (`shadowCasters`),
 // only shapes that cast shadows, with coarse meshes where spheres are not ray
-// cast, and never planes or glowing shapes.
+// cast, cylinders with as many sides as their size in the map's
+// `shadowMapSize` texels needs, and never planes or glowing shapes.
 BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, BatchOrder order,
-                      bool shadowCasters, BatchList& out);
+                      bool shadowCasters, BatchList& out, int shadowMapSize = 2048);
 
 }  // namespace yw

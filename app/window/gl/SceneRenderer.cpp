@@ -594,7 +594,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   batches_.clear();
   BatchRange casters;
   if (shadows && light.redraw)
-    casters = AddBatches(frame.opaque, light.viewProj, BatchOrder::ByMesh, true, batches_);
+    casters =
+        AddBatches(frame.opaque, light.viewProj, BatchOrder::ByMesh, true, batches_, shadowSize_);
   const BatchRange opaque = AddBatches(frame.opaque, viewProj, BatchOrder::ByMesh, false, batches_);
   const BatchRange seeThrough =
       AddBatches(frame.transparent, viewProj, BatchOrder::Kept, false, batches_);

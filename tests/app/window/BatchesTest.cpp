@@ -254,6 +254,30 @@ TEST(Batches, DetailAndTheDepthPassFollowTheSizeOnScreen) {
   }
 }
 
+TEST(Batches, CylindersInTheShadowMapTakeTheSidesTheirSizeInTexelsNeeds) {
+  // The sun straight above a map 40 m across: 2048 texels make 2 cm each.
+  const Mat4 light = glm::ortho(-20.0f, 20.0f, -20.0f, 20.0f, 0.0f, 100.0f) *
+                     glm::lookAt(Vec3(0, 50, 0), Vec3(0), Vec3(0, 0, 1));
+  const struct {
+    const char* what;
+    float diameter;
+    int detail;
+  } cases[] = {
+      {"a trampoline's mat, 75 texels round", 3.0f, 0},
+      {"a trunk, 7 texels round", 0.3f, 1},
+      {"a flower stem, under a texel", 0.02f, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<DrawItem> items = {Item(MeshKind::Cylinder, Vec3(1, 0.5f, 2))};
+    items[0].model = items[0].model * Scale(Vec3(c.diameter, 1, c.diameter));
+    BatchList list;
+    const BatchRange r = AddBatches(items, light, BatchOrder::ByMesh, true, list, 2048);
+    ASSERT_EQ(r.end - r.begin, 1u);
+    EXPECT_EQ(list.batches[r.begin].mesh, (MeshKey{MeshKind::Cylinder, c.detail}));
+  }
+}
+
 // A yard: ground, a post and a camera looking at it, lit from above.
 SceneFrame Yard() {
   SceneFrame f;
