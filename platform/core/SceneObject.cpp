@@ -167,6 +167,13 @@ void SceneObject::SetLocalRotation(const Quat& q) {
   TransformChanged();
 }
 
+void SceneObject::SetLocalEulerAngles(const Vec3& e) {
+  const Quat q = QuatFromEuler(e);  // already of length one
+  if (q == localRotation_) return;
+  localRotation_ = q;
+  TransformChanged();
+}
+
 void SceneObject::SetLocalScale(const Vec3& s) {
   if (s == localScale_) return;
   localScale_ = s;

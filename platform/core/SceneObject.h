@@ -71,7 +71,7 @@ class SceneObject : public Tracked {
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   Vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(QuatFromEuler(e)); }
+  void SetLocalEulerAngles(const Vec3& e);
 
   Vec3 position() const { return Vec3(World().matrix[3]); }
   Quat rotation() const { return World().rotation; }
