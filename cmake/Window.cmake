@@ -2,7 +2,8 @@
 # for the on-screen interface.
 #
 # yw_window_core    GL-free pieces of the window (meshes, camera maths, what to
-#                   draw and in which order, interface layout); unit-tested.
+#                   draw and in which order, interface layout and shapes);
+#                   unit-tested.
 # yw_window         the window itself: SDL2 window, input and sound device,
 #                   OpenGL scene drawing, the interface with ImGui, screenshots.
 # yw_window_target  links yw_window into the game executable (RunWindow),
@@ -20,7 +21,7 @@ set(YW_IMGUI_BACKEND_HEADERS /usr/include/imgui/backends
 file(GLOB YW_WINDOW_CORE_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/core/*.cpp)
 add_library(yw_window_core STATIC ${YW_WINDOW_CORE_SRC})
 target_include_directories(yw_window_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(yw_window_core PUBLIC yw_platform)
+target_link_libraries(yw_window_core PUBLIC yw_platform PkgConfig::IMGUI)
 
 # yw_window: the window, its input, the two renderers and the sound device.
 file(GLOB YW_WINDOW_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/*.cpp

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/window/core/UiFill.h"
 #include "platform/core/Log.h"
 
 namespace yw {
@@ -297,17 +298,16 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       if (const Texture* t = Uploaded(rs.texture)) {
         const Vec2 tex(static_cast<float>(t->width), static_cast<float>(t->height));
         const Vec2 uv0 = rs.rectMin / tex, uv1 = (rs.rectMin + rs.rectSize) / tex;
-        dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
-                            V(r.max), V(uv0), V(uv1), Col(img.color, alpha, light), round);
+        ImageRounded(dl, reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
+                     V(r.max), V(uv0), V(uv1), Col(img.color, alpha, light), round);
         return;
       }
     }
     if (const Texture* t = img.sprite.empty() ? nullptr : Sprite(img.sprite))
-      dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
-                          V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light),
-                          round);
+      ImageRounded(dl, reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
+                   V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light), round);
     else
-      dl->AddRectFilled(V(r.min), V(r.max), Col(img.color, alpha, light), round);
+      RectFilled(dl, V(r.min), V(r.max), Col(img.color, alpha, light), round);
   };
 
   for (const UiItem& it : items) {
@@ -334,7 +334,7 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         if (f->fillMethod == FillImage::Radial)
           FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialFillRim(r, 1), r, t, Col(f->backColor));
         else
-          dl->AddRectFilled(V(r.min), V(r.max), Col(f->backColor), round);
+          RectFilled(dl, V(r.min), V(r.max), Col(f->backColor), round);
       }
       if (amount <= 0) continue;
       if (f->fillMethod == FillImage::Radial) {
@@ -344,9 +344,9 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         const UiRect part = LinearFillPart(r, f->fillMethod, amount, uv0, uv1);
         const float pr = std::min(round, std::min(part.size().x, part.size().y) * 0.5f);
         if (t)
-          dl->AddImageRounded(tex, V(part.min), V(part.max), V(uv0), V(uv1), Col(f->color), pr);
+          ImageRounded(dl, tex, V(part.min), V(part.max), V(uv0), V(uv1), Col(f->color), pr);
         else
-          dl->AddRectFilled(V(part.min), V(part.max), Col(f->color), pr);
+          RectFilled(dl, V(part.min), V(part.max), Col(f->color), pr);
       }
     } else if (auto* img = dynamic_cast<const Image*>(w)) {
       image(*img, r, 1, 1);
@@ -364,9 +364,9 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       if (bar) bar->barSize = height > r.size().y ? r.size().y / height : 1.0f;
     } else if (auto* sb = dynamic_cast<const Scrollbar*>(w)) {
       const float round = std::min(r.size().x, r.size().y) * 0.5f;
-      dl->AddRectFilled(V(r.min), V(r.max), Col(sb->color), round);
+      RectFilled(dl, V(r.min), V(r.max), Col(sb->color), round);
       const UiRect h = ScrollbarHandle(r, *sb);
-      dl->AddRectFilled(V(h.min), V(h.max), Col(sb->handleColor), round);
+      RectFilled(dl, V(h.min), V(h.max), Col(sb->handleColor), round);
     }
   }
 
@@ -376,8 +376,8 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     ImFont* font = FontFor(px);
     const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, corner_.c_str());
     const ImVec2 at(scaler.window.x - size.x - 10, scaler.window.y - size.y - 8);
-    dl->AddRectFilled(ImVec2(at.x - 6, at.y - 4), ImVec2(at.x + size.x + 6, at.y + size.y + 4),
-                      IM_COL32(0, 0, 0, 150), 4);
+    RectFilled(dl, ImVec2(at.x - 6, at.y - 4), ImVec2(at.x + size.x + 6, at.y + size.y + 4),
+               IM_COL32(0, 0, 0, 150), 4);
     dl->AddText(font, px, at, IM_COL32(255, 255, 255, 235), corner_.c_str());
   }
   ImGui::Render();
