@@ -170,7 +170,11 @@ struct PhysicsWorld::Impl {
     // Worked out once a step, for all the candidate pairs the entry is in.
     uint64_t seenStep = 0;
     const SceneObject* owner = nullptr;  // BodyOwner of its object
-    bool around = false;                 // StillAround of its object
+    // What the owner was found with: the object's transform version (a
+    // parent changing moves it too) and the world's bodies' epoch.
+    uint64_t ownerTransform = 0, ownerEpoch = 0;
+    bool ownerKnown = false;
+    bool around = false;  // StillAround of its object
   };
   // The components on one side of a pair that have trigger hooks: found
   // when the pair begins and again only when that object's components
@@ -213,12 +217,16 @@ struct PhysicsWorld::Impl {
   };
   // A report to deliver. Enter and Stay find their pair again when delivered
   // (it may have ended meanwhile); an Exit carries what it needs.
+  struct Pair;
   struct Pending {
     Report kind;
     PairKey key;
     Handle<Component> trigger;  // Exit only
     Handle<Component> other;
     Receivers triggerSide, otherSide;
+    // Enter and Stay: the pair when the reports were made, good while no
+    // pair has ended since (map nodes stay put as others come and go).
+    Pair* at = nullptr;
   };
   std::vector<Pending> reports;  // of the step being delivered
 
@@ -263,10 +271,13 @@ struct PhysicsWorld::Impl {
     return it->second;
   }
   PairIt ErasePair(PairIt it) {
+    ++erasedPairs;
     pairAt.erase(it->first);
     return pairs.erase(it);
   }
   uint64_t stepCount = 0;
+  uint64_t bodiesEpoch = 0;  // goes up whenever a character body joins or leaves
+  uint64_t erasedPairs = 0;  // goes up whenever a pair ends
   int64_t syncedFrame = -1;
   std::vector<const Component*> fresh;  // joined since the last sync
 
@@ -412,12 +423,22 @@ struct PhysicsWorld::Impl {
     const SceneObject* owner = BodyOwner(oa);
     return owner && owner == BodyOwner(ob);
   }
-  // The same two questions the candidate loop asks, answered once a step per entry.
-  static void SeeThisStep(Entry& e, uint64_t step) {
+  // The same two questions the candidate loop asks, answered once a step per
+  // entry. The owner is looked for again only when the object or a parent
+  // moved or was re-parented (its transform version: the step's sync has
+  // just read every candidate's transform), or a body joined or left.
+  void SeeThisStep(Entry& e, uint64_t step) const {
     if (e.seenStep == step) return;
     e.seenStep = step;
-    e.owner = BodyOwner(e.component->object());
-    e.around = StillAround(e.component->object());
+    const SceneObject& o = e.component->object();
+    const uint64_t transform = o.transformVersion();
+    if (!e.ownerKnown || e.ownerTransform != transform || e.ownerEpoch != bodiesEpoch) {
+      e.owner = BodyOwner(o);
+      e.ownerKnown = true;
+      e.ownerTransform = transform;
+      e.ownerEpoch = bodiesEpoch;
+    }
+    e.around = StillAround(o);
   }
 
   Entry* Find(const Component* c) const {
@@ -488,18 +509,28 @@ void DeliverExit(const Handle<Component>& trigger, const Handle<Component>& othe
 // An Enter or Stay of a pair still going on, to both sides. The pair is
 // looked up again after the first side: its handlers may have ended it
 // (its Exit is then delivered already) or removed either collider.
-void DeliverOngoing(Impl& m, Impl::Report kind, const Impl::PairKey& key) {
-  auto it = m.FindPair(key);
-  if (it == m.pairs.end()) return;
-  Component* t = it->second.trigger->component;
-  Component* o = it->second.other->component;
+// `known` is the pair itself when no pair has ended since the reports were
+// made (it is then looked up only if the first side's handlers end one).
+void DeliverOngoing(Impl& m, Impl::Report kind, const Impl::PairKey& key, Impl::Pair* known) {
+  Impl::Pair* p = known;
+  if (!p) {
+    auto it = m.FindPair(key);
+    if (it == m.pairs.end()) return;
+    p = &it->second;
+  }
+  const uint64_t erased = m.erasedPairs;
+  Component* t = p->trigger->component;
+  Component* o = p->other->component;
   if (StillAround(t->object()))
-    Deliver(kind, it->second.triggerSide, t->object(), TriggerContact{&o->object(), o, t});
-  it = m.FindPair(key);
-  if (it == m.pairs.end() || it->second.trigger->component != t || it->second.other->component != o)
-    return;
+    Deliver(kind, p->triggerSide, t->object(), TriggerContact{&o->object(), o, t});
+  if (m.erasedPairs != erased) {
+    auto it = m.FindPair(key);
+    if (it == m.pairs.end()) return;
+    p = &it->second;
+  }
+  if (p->trigger->component != t || p->other->component != o) return;
   if (StillAround(o->object()))
-    Deliver(kind, it->second.otherSide, o->object(), TriggerContact{&t->object(), t, o});
+    Deliver(kind, p->otherSide, o->object(), TriggerContact{&t->object(), t, o});
 }
 
 }  // namespace
@@ -546,6 +577,7 @@ void PhysicsWorld::Add(Collider* c) {
 
 void PhysicsWorld::Add(CharacterBody* b) {
   if (!b || b->removed() || impl_->Find(b)) return;
+  ++impl_->bodiesEpoch;
   auto e = std::make_unique<Impl::Entry>();
   e->component = b;
   e->body = b;
@@ -589,6 +621,7 @@ void PhysicsWorld::Remove(Collider* c) {
   RemoveEntry(*impl_, c);
 }
 void PhysicsWorld::Remove(CharacterBody* b) {
+  ++impl_->bodiesEpoch;
   RemoveEntry(*impl_, b);
 }
 bool PhysicsWorld::Contains(const Collider* c) const {
@@ -658,8 +691,8 @@ void PhysicsWorld::Step(float) {
     if (!a || !b || (!a->trigger && !b->trigger)) continue;
     // The trigger side first; of two triggers, the older one.
     if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
-    Impl::SeeThisStep(*a, step);
-    Impl::SeeThisStep(*b, step);
+    m.SeeThisStep(*a, step);
+    m.SeeThisStep(*b, step);
     if (&a->component->object() == &b->component->object() || (a->owner && a->owner == b->owner))
       continue;
     // An object on its way out (removal requested this frame) touches nothing more.
@@ -712,13 +745,14 @@ void PhysicsWorld::Step(float) {
     }
     if (!p.entered) {
       p.entered = true;
-      reports.push_back({Impl::Report::Enter, it->first, {}, {}, {}, {}});
+      reports.push_back({Impl::Report::Enter, it->first, {}, {}, {}, {}, &p});
     }
     if (Hears(p.triggerSide, p.trigger->component->object(), kTriggerStay) ||
         Hears(p.otherSide, p.other->component->object(), kTriggerStay))
-      reports.push_back({Impl::Report::Stay, it->first, {}, {}, {}, {}});
+      reports.push_back({Impl::Report::Stay, it->first, {}, {}, {}, {}, &p});
     ++it;
   }
+  const uint64_t erasedAtReports = m.erasedPairs;
 
   engine_.ProfileLap(FramePhase::Physics);
   // Handlers may hide, show or remove things: an Enter or Stay whose overlap
@@ -728,7 +762,7 @@ void PhysicsWorld::Step(float) {
     if (r.kind == Impl::Report::Exit)
       DeliverExit(r.trigger, r.other, r.triggerSide, r.otherSide);
     else
-      DeliverOngoing(m, r.kind, r.key);
+      DeliverOngoing(m, r.kind, r.key, m.erasedPairs == erasedAtReports ? r.at : nullptr);
   }
   reports.clear();
 }

@@ -458,5 +458,59 @@ TEST_F(TriggerTest, PairsTestedWhileTheSceneLoadsReportAtTheFirstStepAsUsual) {
   EXPECT_EQ(world.exactTestCount(), atLoad + 2);
 }
 
+// Whose things a collider is follows every change, though it is worked out
+// once and kept: picking a tool up or putting its holder down, and the
+// player's body switched off and on.
+TEST_F(TriggerTest, WhatThePlayerCarriesFollowsPickingUpPuttingDownAndTheBodysSwitch) {
+  SceneObject* player = engine.CreateObject("Player");
+  player->SetPosition({-10, 0, 0});
+  auto* body = player->AddComponent<CharacterBody>();
+  Listen(body);
+  SceneObject* hand = engine.CreateObject("Hand", player);
+  SceneObject* rake = engine.CreateObject("Rake");
+  rake->SetPosition({-10, 0.3f, -0.6f});  // lying against the player's body
+  rake->AddComponent<BoxCollider>()->isTrigger = true;
+  Listen(rake->GetComponent<BoxCollider>());
+  SceneObject* preview = engine.CreateObject("Preview", player);
+  preview->SetLocalPosition({0, 1, 0.5f});
+  preview->AddComponent<BoxCollider>();
+  Listen(preview->GetComponent<BoxCollider>());
+  EXPECT_EQ(Steps(1), (Events{"Rake enter Player", "Player enter Rake", "Rake stay Player",
+                              "Player stay Rake"}));
+  rake->SetParent(hand);              // picked up: the player's own from now on
+  rake->SetLocalPosition({0, 1, 0});  // across the body and the preview
+  EXPECT_EQ(Steps(1), (Events{"Rake exit Player", "Player exit Rake"}));
+  body->SetEnabled(false);  // no body: the rake and the preview are nobody's
+  EXPECT_EQ(Steps(1), (Events{"Rake enter Preview", "Preview enter Rake", "Rake stay Preview",
+                              "Preview stay Rake"}));
+  body->SetEnabled(true);
+  EXPECT_EQ(Steps(1), (Events{"Rake exit Preview", "Preview exit Rake"}));
+  hand->SetParent(nullptr);  // the hand, rake and all, put down where it is
+  const Events down = Steps(1);
+  EXPECT_NE(std::find(down.begin(), down.end(), "Rake enter Player"), down.end());
+}
+
+// A handler that ends other overlaps in the middle of a step's reports: what
+// was still to come for them is dropped, the rest is delivered as usual.
+class HideOnEnter : public Component {
+ public:
+  static constexpr const char* kTypeName = "HideOnEnter";
+  Handle<SceneObject> victim;
+  void OnTriggerEnter(const TriggerContact&) override { SetShown(victim, false); }
+};
+
+TEST_F(TriggerTest, AHandlerEndingOtherOverlapsDropsWhatWasStillToComeForThem) {
+  SphereCollider* a = Sphere("A", {0.5f, 0, 0}, 0.3f);
+  SphereCollider* b = Sphere("B", {-0.5f, 0, 0}, 0.3f);
+  SphereCollider* c = Sphere("C", {0, 0.5f, 0}, 0.3f);
+  for (Component* k :
+       {static_cast<Component*>(a), static_cast<Component*>(b), static_cast<Component*>(c)})
+    Listen(k);
+  a->object().AddComponent<HideOnEnter>()->victim = &b->object();
+  EXPECT_EQ(Steps(1), (Events{"Volume enter A", "A enter Volume", "Volume exit B", "Volume stay A",
+                              "A stay Volume", "Volume enter C", "C enter Volume", "Volume stay C",
+                              "C stay Volume"}));
+}
+
 }  // namespace
 }  // namespace yw::test
