@@ -183,7 +183,8 @@ struct Walk {
 };
 
 // Particles live in the world wherever their emitter is: each one a small
-// square (the plane mesh) turned to face the eye.
+// square (the plane mesh) turned to face the eye, drawn in its own colour
+// (shaded by the sun, a square facing the eye came out dark).
 void AddParticles(const std::vector<const ParticleEmitter*>& emitters, const Vec3& eye,
                   SceneFrame& out) {
   for (const ParticleEmitter* e : emitters) {
@@ -201,6 +202,7 @@ void AddParticles(const std::vector<const ParticleEmitter*>& emitters, const Vec
                      glm::vec4(p.position, 1));
       d.radius = e->size;
       d.color = e->color;
+      d.emissive = true;
       d.castShadows = false;
       (seeThrough ? out.transparent : out.opaque).push_back(d);
     }

@@ -8,6 +8,7 @@
 
 #include "game/ambience/TransitionLight.h"
 #include "platform/core/Log.h"
+#include "platform/physics/ParticleEmitter.h"
 
 namespace yw {
 namespace {
@@ -148,6 +149,25 @@ TEST_F(SceneViewTest, ShapesDrawScaledOpaqueFirstAndSeeThroughOnesFarthestFirst)
   EXPECT_NEAR(f.transparent[0].radius, std::sqrt(6.0f), 1e-4f);  // half the 2 x 4 x 2 diagonal
   EXPECT_FALSE(f.transparent[0].castShadows);
   EXPECT_EQ(f.transparent[1].mesh, MeshKind::Box);
+}
+
+// Water from the can is drawn in its own colour whatever the sun: its drops
+// face the eye, and shaded by the sun they came out dark blue squares.
+TEST_F(SceneViewTest, ParticlesKeepTheirColourUnlit) {
+  AddCamera("Camera", 0, Vec3(0, 1.6f, 0));
+  SceneObject* spout = engine.CreateObject("Spout");
+  spout->SetLocalPosition(Vec3(0, 1.2f, 1));
+  auto* water = spout->AddComponent<ParticleEmitter>();
+  water->collide = false;
+  water->Play();
+  for (int i = 0; i < 10; ++i) engine.RunFrame(1.0f / 30);
+  ASSERT_FALSE(water->particles().empty());
+  const SceneFrame f = Collect();
+  ASSERT_EQ(f.transparent.size(), water->particles().size());
+  for (const DrawItem& d : f.transparent) {
+    EXPECT_TRUE(d.emissive);
+    EXPECT_FLOAT_EQ(d.color.b, water->color.b);
+  }
 }
 
 // The tools in hand sit under the drawing camera: they go to the held lists,
