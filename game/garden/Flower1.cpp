@@ -1,5 +1,6 @@
 #include "game/garden/Flower1.h"
 
+#include "game/PlayKeys.h"
 #include "game/ambience/SetVarOrvelSky.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/core/Engine.h"
@@ -52,7 +53,7 @@ void FlowerBloom::Register(TypeRegistry& r) {
 }
 
 void FlowerBloom::Update() {
-  if (!input().GetKeyDown("Space")) return;
+  if (!PlayKeyDown(*this, "Space")) return;
   if (AnimationPlayer* anim = flowerAnim.get()) anim->SetBool("bloom", bloom);
   bloom = !bloom;
 }

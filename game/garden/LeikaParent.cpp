@@ -1,5 +1,6 @@
 #include "game/garden/LeikaParent.h"
 
+#include "game/PlayKeys.h"
 #include "game/garden/Flower1.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
@@ -43,7 +44,7 @@ void LeikaParent::Update() {
   if (FillImage* gauge = FullWaterLeika.get()) gauge->SetFill(Water / 100);
   if (Water <= 0) SetShown(PatricleWater, false);
   if (IsShown(PatricleWater)) Water -= 3 * dt;
-  if (input().GetKeyDown("F")) OnLeika();
+  if (PlayKeyDown(*this, "F")) OnLeika();
   // The pouring sound follows the stream.
   if (auto* sound = object().GetComponent<AudioSource>()) {
     const bool flowing = IsShown(PatricleWater);

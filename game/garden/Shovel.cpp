@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/PlayKeys.h"
 #include "game/StoredKeys.h"
 #include "game/player/Training.h"
 #include "platform/anim/AnimationPlayer.h"
@@ -35,7 +36,7 @@ void Shovel::Register(TypeRegistry& r) {
 }
 
 void Shovel::Update() {
-  if (input().GetKeyDown("F")) OnUseShovel();
+  if (PlayKeyDown(*this, "F")) OnUseShovel();
 }
 
 void Shovel::OnTriggerStay(const TriggerContact& contact) {

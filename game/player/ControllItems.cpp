@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "admodule/AdEmpty.h"
+#include "game/PlayKeys.h"
 #include "game/StoredKeys.h"
 #include "game/ambience/SetVarOrvelSky.h"
 #include "game/cleaning/Kust.h"
@@ -303,14 +304,13 @@ void ControllItems::Update() {
   // 5-9. Keys, on the prompts the previous frame's ray left. F is tested for
   // the cut, the take and the throw-in; the prompts show at most one of
   // their buttons at a time, so one press does one thing.
-  const Input& in = input();
-  if (in.GetKeyDown("R") && IsShown(ButtonCancel)) OnSetPrefab();
-  if (in.GetKeyDown("F") && IsShown(ButtonRes)) OnButRes();
-  if (in.GetKeyDown("H") && IsShown(ButtonCancel))
+  if (PlayKeyDown(*this, "R") && IsShown(ButtonCancel)) OnSetPrefab();
+  if (PlayKeyDown(*this, "F") && IsShown(ButtonRes)) OnButRes();
+  if (PlayKeyDown(*this, "H") && IsShown(ButtonCancel))
     CallByName(&object(), "the player object", "ShopControll", "OnCancelBuy");
-  if (in.GetKeyDown("F") && IsShown(ButVzat)) ButtonVzat();
-  if (in.GetKeyDown("F") && IsShown(ButMus)) OnButMus();
-  if (in.GetKeyDown("G") && IsShown(ButOtpus)) ButtonOtpustit();
+  if (PlayKeyDown(*this, "F") && IsShown(ButVzat)) ButtonVzat();
+  if (PlayKeyDown(*this, "F") && IsShown(ButMus)) OnButMus();
+  if (PlayKeyDown(*this, "G") && IsShown(ButOtpus)) ButtonOtpustit();
 
   // 10. The ray for the next frame, and the prompts it decides.
   CastRay();

@@ -1,5 +1,6 @@
 #include "game/shop/ShopInfo.h"
 
+#include "game/PlayKeys.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Image.h"
@@ -24,7 +25,7 @@ void ShopInfo::Update() {
   auto* icon = image.get();
   if (player && icon && player->Level + 1 > 1) icon->color = Color{1, 1, 1, 1};
   // B (the controller's right shoulder) presses the shop button.
-  if (input().GetKeyDown("B")) OnOpenMagaz();
+  if (PlayKeyDown(*this, "B")) OnOpenMagaz();
 }
 
 void ShopInfo::OnOpenMagaz() {
