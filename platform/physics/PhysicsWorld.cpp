@@ -291,6 +291,16 @@ struct PhysicsWorld::Impl {
     return static_cast<Entry*>(o->getUserPointer());
   }
 
+  // The two entries of a broadphase candidate with a trigger in it, the
+  // trigger first (of two triggers, the older one); false for any other.
+  static bool TriggerSides(const btBroadphasePair& pair, Entry*& a, Entry*& b) {
+    a = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    b = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (!a || !b || (!a->trigger && !b->trigger)) return false;
+    if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
+    return true;
+  }
+
   ColliderGeometry CurrentGeometry(const Entry& e) const {
     return e.collider ? e.collider->Geometry() : BodyGeometry(*e.body);
   }
@@ -650,12 +660,8 @@ void PhysicsWorld::ScenePlaced() {
   // (while neither side changes) and only makes its pairs and reports.
   btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < candidates.size(); ++i) {
-    auto* a =
-        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject));
-    auto* b =
-        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject));
-    if (!a || !b || (!a->trigger && !b->trigger)) continue;
-    if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
+    Impl::Entry *a, *b;
+    if (!Impl::TriggerSides(candidates[i], a, b)) continue;
     const Impl::PairKey key{a->order, b->order};
     if (m.FindPair(key) != m.pairs.end()) continue;
     ++m.exactTests;
@@ -684,13 +690,8 @@ void PhysicsWorld::Step(float) {
   // Exact tests for every broadphase candidate with a trigger in it.
   btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < candidates.size(); ++i) {
-    auto* a =
-        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy0->m_clientObject));
-    auto* b =
-        Impl::EntryOf(static_cast<btCollisionObject*>(candidates[i].m_pProxy1->m_clientObject));
-    if (!a || !b || (!a->trigger && !b->trigger)) continue;
-    // The trigger side first; of two triggers, the older one.
-    if (!a->trigger || (b->trigger && b->order < a->order)) std::swap(a, b);
+    Impl::Entry *a, *b;
+    if (!Impl::TriggerSides(candidates[i], a, b)) continue;
     m.SeeThisStep(*a, step);
     m.SeeThisStep(*b, step);
     if (&a->component->object() == &b->component->object() || (a->owner && a->owner == b->owner))
