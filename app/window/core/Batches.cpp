@@ -31,10 +31,18 @@ MeshKey MeshKeyFor(const DrawItem& d, bool coarse) {
       const float seen = capRadius / std::max(d.distance - d.radius, 0.01f);
       return {MeshKind::Cylinder, seen >= 0.025f ? 0 : seen >= 0.006f ? 1 : 2};
     }
-    case MeshKind::Capsule:
-      // Capsules of similar proportions share a mesh.
-      return {MeshKind::Capsule,
-              static_cast<int>(std::lround(std::clamp(d.capsuleRatio, 1.0f, 50.0f) * 20))};
+    case MeshKind::Capsule: {
+      // Capsules of similar proportions share a mesh; those small on screen
+      // take fewer sides, as cylinders do (12 and 8 round, for the corners to
+      // stay within half a pixel).
+      const int ratio = static_cast<int>(std::lround(std::clamp(d.capsuleRatio, 1.0f, 50.0f) * 20));
+      if (coarse) return {MeshKind::Capsule, ratio};
+      const float seen =
+          0.5f * glm::length(Vec3(d.model[0])) / std::max(d.distance - d.radius, 0.01f);
+      return {MeshKind::Capsule, ratio + kCapsuleLevel * (seen >= 0.015f   ? 0
+                                                          : seen >= 0.007f ? 1
+                                                                           : 2)};
+    }
     default:
       return {d.mesh, 0};
   }
@@ -139,13 +147,15 @@ BatchRange AddBatches(const std::vector<DrawItem>& items, const Mat4& viewProj, 
       continue;
     }
     MeshKey key = MeshKeyFor(d, shadowCasters);
-    if (shadowCasters && d.mesh == MeshKind::Cylinder) {
-      // Fewer sides where the caps' corners lie within a quarter texel of
-      // the round outline (the filtered edges spread over three and a half).
-      const float capTexels =
-          texelsPerMetre * 0.5f *
-          std::max(glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[2])));
-      key.detail = capTexels >= 12 ? 0 : capTexels >= 3 ? 1 : 2;
+    if (shadowCasters && (d.mesh == MeshKind::Cylinder || d.mesh == MeshKind::Capsule)) {
+      // Fewer sides where the corners lie within a quarter texel of the
+      // round outline (the filtered edges spread over three and a half).
+      const float texels = texelsPerMetre * 0.5f *
+                           std::max(glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[2])));
+      if (d.mesh == MeshKind::Cylinder)
+        key.detail = texels >= 12 ? 0 : texels >= 3 ? 1 : 2;
+      else
+        key.detail += kCapsuleLevel * (texels >= 7 ? 0 : texels >= 3 ? 1 : 2);
     }
     seen.push_back({key, &d, rect});
   }

@@ -25,7 +25,8 @@ static_assert(sizeof(InstanceData) == 36 * sizeof(float));
 // Which prepared mesh a shape draws with. `detail` is the sphere's level
 // (0 full, 1 middle, 2 low, or kSphereRayCast), the cylinder's (0 full, 1
 // middle, 2 low), 1 for boxes whose depth is drawn first, or the capsule's
-// height ratio in twentieths.
+// height ratio in twentieths plus kCapsuleLevel times its level (0 full, 1
+// middle, 2 low).
 struct MeshKey {
   MeshKind kind = MeshKind::Box;
   int detail = 0;
@@ -42,6 +43,7 @@ MeshKey MeshKeyFor(const DrawItem& d, bool coarse);
 // a ray at the exact ellipsoid (SceneRenderer's sphere program): two
 // triangles where a mesh takes hundreds, and a smoother outline.
 constexpr int kSphereRayCast = 3;
+constexpr int kCapsuleLevel = 1024;  // above any height ratio in twentieths
 inline bool RayCast(const MeshKey& key) {
   return key.kind == MeshKind::Sphere && key.detail == kSphereRayCast;
 }

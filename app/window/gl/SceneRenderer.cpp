@@ -477,8 +477,16 @@ const SceneRenderer::Mesh& SceneRenderer::MeshOf(const MeshKey& key) {
       return plane_;
     case MeshKind::Capsule: {
       auto it = capsules_.find(key.detail);
-      if (it == capsules_.end())
-        it = capsules_.emplace(key.detail, Upload(MakeCapsuleMesh(key.detail / 20.0f))).first;
+      if (it == capsules_.end()) {
+        // Sides round and rings per cap, by level.
+        static const int kSlices[3] = {24, 12, 8}, kCapStacks[3] = {8, 4, 2};
+        const int level = std::min(key.detail / kCapsuleLevel, 2);
+        const float ratio = (key.detail % kCapsuleLevel) / 20.0f;
+        it = capsules_
+                 .emplace(key.detail,
+                          Upload(MakeCapsuleMesh(ratio, kSlices[level], kCapStacks[level])))
+                 .first;
+      }
       return it->second;
     }
     default:

@@ -78,7 +78,7 @@ class SceneRenderer {
   bool gles_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, cylinderMid_, cylinderLow_, plane_;
   Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance
-  std::map<int, Mesh> capsules_;  // by height ratio in twentieths
+  std::map<int, Mesh> capsules_;  // by MeshKey detail: height ratio and level
   // The lit program without (0) and with (1) the shadow map look-ups, the
   // same for ray-cast spheres (2, 3), and the locations of their uniforms.
   struct LitProgram {

@@ -244,13 +244,24 @@ TEST(Batches, DetailAndTheDepthPassFollowTheSizeOnScreen) {
       {"a flower stem 15 m off",
        shape(MeshKind::Cylinder, Vec3(2, 0.2f, 15), Vec3(0.02f, 0.4f, 0.02f)),
        {MeshKind::Cylinder, 2}},
+      // A tulip's bloom (height 1.3 diameters: ratio 26 twentieths).
+      {"a bloom at arm's length",
+       shape(MeshKind::Capsule, Vec3(0, 0.3f, 1), Vec3(0.2f)),
+       {MeshKind::Capsule, 26}},
+      {"a bloom 8 m off",
+       shape(MeshKind::Capsule, Vec3(0, 0.3f, 8), Vec3(0.2f)),
+       {MeshKind::Capsule, 26 + kCapsuleLevel}},
+      {"a bloom 30 m off",
+       shape(MeshKind::Capsule, Vec3(0, 0.3f, 30), Vec3(0.2f)),
+       {MeshKind::Capsule, 26 + 2 * kCapsuleLevel}},
   };
-  for (const auto& c : cases) {
+  for (auto c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.item.mesh == MeshKind::Capsule) c.item.capsuleRatio = 1.3f;
     EXPECT_EQ(MeshKeyFor(c.item, false), c.lit);
     EXPECT_EQ(DrawnDepthFirst(MeshKeyFor(c.item, false)), c.lit == (MeshKey{MeshKind::Box, 1}));
-    // The shadow map keeps one mesh per kind, whatever the size on screen.
-    EXPECT_EQ(MeshKeyFor(c.item, true).detail, 0);
+    // The shadow map's meshes do not follow the size on screen.
+    EXPECT_EQ(MeshKeyFor(c.item, true).detail, c.item.mesh == MeshKind::Capsule ? 26 : 0);
   }
 }
 
