@@ -101,6 +101,14 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true,
   // A store of this run's own: two benches at once must not share one.
   so.storePath = "/tmp/yw_window_bench_" + std::to_string(getpid()) + ".db";
   so.newStore = true;
+  // Removed with its journal files however the run ends, after the session.
+  struct RemoveOnExit {
+    std::string path;
+    ~RemoveOnExit() {
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::remove((path + suffix).c_str());
+    }
+  } removeStore{so.storePath};
   GameSession session(so);
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
   // The yard and its HUD, as the window's screenshot check shows them: the
@@ -122,7 +130,6 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true,
   Frames(state, *window, &session, session.engine(), o, draw,
          moveCaster ? std::function<void()>(step) : std::function<void()>());
   session.Shutdown();
-  std::remove(so.storePath.c_str());
 }
 void BM_GameSceneShadowsOn(benchmark::State& s) {
   GameScene(s, true, true);
