@@ -17,6 +17,7 @@ void Training::Register(TypeRegistry& r) {
   r.Add<Training>()
       .Field("ParentTraining", &Training::ParentTraining, Required)
       .Field("Tutors", &Training::Tutors)
+      .Field("GiveWayTo", &Training::GiveWayTo)
       .Op("OpenTutor", &Training::OpenTutor)
       .Op("CloseTutor", &Training::CloseTutor)
       .Validate([](const Training& t) -> std::string {
@@ -44,8 +45,29 @@ void Training::OpenTutor(int num) {
   const keys::FlagKey key = keys::Bl(num);
   if (stored::Get(store, key)) return;
   SetShown(Tutors[static_cast<size_t>(num)], true);
-  SetShown(ParentTraining, true);
+  if (steppedAside_ || Covered())
+    steppedAside_ = true;  // shown once the covering panel closes
+  else
+    SetShown(ParentTraining, true);
   stored::Set(store, key, true);
+}
+
+bool Training::Covered() const {
+  for (const auto& panel : GiveWayTo)
+    if (const SceneObject* p = panel.get(); p && p->shownInHierarchy()) return true;
+  return false;
+}
+
+void Training::LateUpdate() {
+  const bool covered = Covered();
+  if (SceneObject* panel = ParentTraining.get();
+      covered && !steppedAside_ && panel && panel->shownSelf()) {
+    panel->SetShown(false);
+    steppedAside_ = true;
+  } else if (!covered && steppedAside_) {
+    steppedAside_ = false;
+    SetShown(ParentTraining, true);
+  }
 }
 
 void Training::Prompt(Engine& engine, int page) {
@@ -66,6 +88,7 @@ void Training::CloseTutor() {
   const bool bagPageShown = bagPage && bagPage->shownSelf();
   for (auto& page : Tutors) SetShown(page, false);
   SetShown(ParentTraining, false);
+  steppedAside_ = false;
   if (bagPageShown) OpenTutor(kPageAfterBagAway);
 }
 

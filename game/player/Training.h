@@ -2,7 +2,10 @@
 // Tutorial prompts: fourteen pages (0..13), each shown at most once in the
 // life of the installation ("bl" + page records that). Gameplay code opens a
 // page when the player first does what it explains, and only while "tut"
-// reads 0; the panel's close button hides every page.
+// reads 0; the panel's close button hides every page. While one of the
+// panels it gives way to is open (the bed's panel, the shop, the pause panel)
+// the tutorial panel steps aside, keeping its page, and comes back when they
+// close, so it never covers their titles or buttons.
 #include <vector>
 
 #include "platform/scenefile/TypeRegistry.h"
@@ -14,8 +17,9 @@ class Training : public Component {
   static constexpr const char* kTypeName = "Training";
   static void Register(TypeRegistry& r);
 
-  Handle<SceneObject> ParentTraining;       // the panel that holds the pages
-  std::vector<Handle<SceneObject>> Tutors;  // entry n is page n; at least 14
+  Handle<SceneObject> ParentTraining;          // the panel that holds the pages
+  std::vector<Handle<SceneObject>> Tutors;     // entry n is page n; at least 14
+  std::vector<Handle<SceneObject>> GiveWayTo;  // panels the tutorial never covers
 
   // Shows page `num` and the panel, unless the page has been shown before.
   // Does not look at "tut": callers do.
@@ -29,6 +33,11 @@ class Training : public Component {
   static void Prompt(Engine& engine, int page);
 
   void Start() override;
+  void LateUpdate() override;
+
+ private:
+  bool Covered() const;
+  bool steppedAside_ = false;  // the panel is hidden only while a GiveWayTo panel is open
 };
 
 }  // namespace yw
