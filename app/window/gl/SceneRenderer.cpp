@@ -54,8 +54,9 @@ void main() {
 }
 )";
 
-// Built twice: with SUN_SHADOWS defined it looks the sun's shadow map up.
-// (A uniform switch would not do: a software renderer runs both sides of a
+// Built three times: with SUN_SHADOWS defined it looks the sun's shadow map
+// up, with SHADOW_RANGE as well it asks the map's range map first. (A
+// uniform switch would not do: a software renderer runs both sides of a
 // branch, so the look-ups would cost as much with shadows off.)
 const char* kLitFragment = R"(
 #ifndef SPHERE_RAY_CAST
@@ -74,6 +75,13 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;          // fog = distance * x + y
 uniform vec2 uShadowTexel;  // x: one texel of the map, y: the map's far end less the bias
 uniform sampler2DShadow uShadowMap;
+#ifdef SHADOW_RANGE
+#ifdef GL_ES
+precision highp int;  // the range map's depths reach 65535
+#endif
+uniform highp usampler2D uShadowRange;  // see kShadowRangeFragment
+uniform int uShadowTaps;                // 4
+#endif
 out vec4 fragColor;
 
 float SunVisibility() {
@@ -87,11 +95,31 @@ float SunVisibility() {
   // it) three quarters of a texel off: edges shade off over three and a half
   // texels, not in steps, about as soft as nine single look-ups would be.
   float h = 0.75 * uShadowTexel.x;
+#ifdef SHADOW_RANGE
+  // They read at most 4x4 texels, all within the 6x6 whose nearest and
+  // farthest depth the range map holds: nearer than all of them the point is
+  // lit, beyond all of them in shadow, and only in between (near an edge) do
+  // the look-ups run. A loop, not a branch: a software renderer runs both
+  // sides of a branch, but leaves a loop once no pixel of the group needs it.
+  vec2 texel = p.xy / uShadowTexel.x - 0.5;
+  ivec2 block = clamp(ivec2(floor(texel)) >> 1, ivec2(0), textureSize(uShadowRange, 0) - 1);
+  uvec2 range = texelFetch(uShadowRange, block, 0).xy;
+  float ref16 = ref * 65535.0;
+  bool edge = ref16 > float(range.x) && ref16 <= float(range.y);
+  float s = 0.0;
+  int taps = edge ? uShadowTaps : 0;
+  for (int k = 0; k < taps; ++k) {
+    vec2 o = vec2((k & 1) == 0 ? -h : h, k < 2 ? -h : h);
+    s += textureLod(uShadowMap, vec3(p.xy + o, ref), 0.0);
+  }
+  return edge ? s * 0.25 : (ref16 <= float(range.x) ? 1.0 : 0.0);
+#else
   float s = texture(uShadowMap, vec3(p.x - h, p.y - h, ref));
   s += texture(uShadowMap, vec3(p.x + h, p.y - h, ref));
   s += texture(uShadowMap, vec3(p.x - h, p.y + h, ref));
   s += texture(uShadowMap, vec3(p.x + h, p.y + h, ref));
   return s * 0.25;
+#endif
 #else
   return 1.0;
 #endif
@@ -216,6 +244,54 @@ void RayCastSphere() {
   gl_FragDepth = 0.5 * (gl_DepthRange.diff * z + gl_DepthRange.near + gl_DepthRange.far);
   vNormal = normalize(mat3(vNormal0, vNormal1, vNormal2) * p);
   vLight = (uLightViewProj * vec4(vWorld + vNormal * uNormalOffset, 1.0)).xyz;
+}
+)";
+
+// The shadow map's range map, drawn with it: one texel for each 2x2 of the
+// map holding (in 65535ths, rounded outward) the nearest and farthest depth
+// in the 6x6 texels round that 2x2, from a triangle covering the target. The
+// first pass finds each 2x2's own range, the second widens it by the 2x2s
+// around.
+const char* kCoverVertex = R"(
+void main() {
+  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* kShadowBlockFragment = R"(
+#ifdef GL_ES
+precision highp int;
+#endif
+uniform highp sampler2D uDepth;  // the shadow map, read without comparing
+out highp uvec2 fragRange;
+void main() {
+  ivec2 t = ivec2(gl_FragCoord.xy) * 2;
+  float a = texelFetch(uDepth, t, 0).r;
+  float b = texelFetch(uDepth, t + ivec2(1, 0), 0).r;
+  float c = texelFetch(uDepth, t + ivec2(0, 1), 0).r;
+  float d = texelFetch(uDepth, t + ivec2(1, 1), 0).r;
+  float lo = min(min(a, b), min(c, d)) * 65535.0;
+  float hi = max(max(a, b), max(c, d)) * 65535.0;
+  fragRange = uvec2(max(floor(lo) - 1.0, 0.0), min(ceil(hi) + 1.0, 65535.0));
+}
+)";
+
+const char* kShadowRangeFragment = R"(
+#ifdef GL_ES
+precision highp int;
+#endif
+uniform highp usampler2D uBlocks;
+uniform int uLast;  // the last row and column of the blocks
+out highp uvec2 fragRange;
+void main() {
+  ivec2 c = ivec2(gl_FragCoord.xy);
+  uvec2 r = uvec2(65535u, 0u);
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      uvec2 b = texelFetch(uBlocks, clamp(c + ivec2(x, y), ivec2(0), ivec2(uLast)), 0).xy;
+      r = uvec2(min(r.x, b.x), max(r.y, b.y));
+    }
+  fragRange = r;
 }
 )";
 
@@ -353,12 +429,15 @@ void SceneRenderer::DepthRange(float nearDepth, float farDepth) const {
 bool SceneRenderer::Init(bool gles, std::string& error) {
   gles_ = gles;
   const std::string header = GlslHeader(gles);
-  static const char* const kNames[4] = {"lit", "lit (shadowed)", "lit spheres",
-                                        "lit spheres (shadowed)"};
-  for (int i = 0; i < 4; ++i) {
+  static const char* const kNames[6] = {
+      "lit",         "lit (shadowed)",         "lit (shadowed, ranged)",
+      "lit spheres", "lit spheres (shadowed)", "lit spheres (shadowed, ranged)"};
+  static const char* const kDefines[3] = {"", "#define SUN_SHADOWS\n",
+                                          "#define SUN_SHADOWS\n#define SHADOW_RANGE\n"};
+  for (int i = 0; i < 6; ++i) {
     LitProgram& lp = lit_[i];
-    const bool shadowed = i % 2 == 1, spheres = i >= 2;
-    const std::string defines = shadowed ? header + "#define SUN_SHADOWS\n" : header;
+    const bool spheres = i >= 3;
+    const std::string defines = header + kDefines[i % 3];
     if (spheres)
       lp.id = BuildProgram(
           defines, kSphereVertex,
@@ -369,10 +448,10 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
                            kLitFragment, kNames[i], error);
     if (!lp.id) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
-    lp.u = {L("uViewProj"),   L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
-            L("uAmbientSky"), L("uAmbientGround"), L("uEye"),         L("uFogColor"),
-            L("uFog"),        L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset"),
-            L("uInvViewProj")};
+    lp.u = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
+            L("uAmbientSky"),  L("uAmbientGround"), L("uEye"),         L("uFogColor"),
+            L("uFog"),         L("uShadowMap"),     L("uShadowTexel"), L("uNormalOffset"),
+            L("uInvViewProj"), L("uShadowRange"),   L("uShadowTaps")};
   }
   depth_ = BuildProgram(header, (std::string(kInstancePosition) + kDepthVertex).c_str(),
                         kDepthFragment, "depth", error);
@@ -382,6 +461,10 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
       BuildProgram(header, kSphereDepthVertex, kSphereDepthFragment, "sphere depth", error);
   if (!sphereDepth_) return false;
   sphereDepthInvViewProj_ = glGetUniformLocation(sphereDepth_, "uInvViewProj");
+  shadowBlock_ = BuildProgram(header, kCoverVertex, kShadowBlockFragment, "shadow blocks", error);
+  if (!shadowBlock_) return false;
+  shadowRange_ = BuildProgram(header, kCoverVertex, kShadowRangeFragment, "shadow range", error);
+  if (!shadowRange_) return false;
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
@@ -432,6 +515,39 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
     error = "the shadow map framebuffer is incomplete (status " + std::to_string(status) + ")";
     return false;
   }
+  // The range maps: two 16-bit integers per texel, read exactly.
+  const int half = shadowSize_ / 2;
+  for (auto [tex, fbo] : {std::pair{&blockTex_, &blockFbo_}, std::pair{&rangeTex_, &rangeFbo_}}) {
+    glGenTextures(1, tex);
+    glBindTexture(GL_TEXTURE_2D, *tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16UI, half, half, 0, GL_RG_INTEGER, GL_UNSIGNED_SHORT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *tex, 0);
+    const GLenum rangeStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (rangeStatus != GL_FRAMEBUFFER_COMPLETE) {
+      error =
+          "the shadow range framebuffer is incomplete (status " + std::to_string(rangeStatus) + ")";
+      return false;
+    }
+  }
+  glGenSamplers(1, &rawDepth_);
+  glSamplerParameteri(rawDepth_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(rawDepth_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(rawDepth_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  glUseProgram(shadowBlock_);
+  glUniform1i(glGetUniformLocation(shadowBlock_, "uDepth"), 0);
+  glUseProgram(shadowRange_);
+  glUniform1i(glGetUniformLocation(shadowRange_, "uBlocks"), 0);
+  glUniform1i(glGetUniformLocation(shadowRange_, "uLast"), half - 1);
+  glUseProgram(0);
+  rangeStep_ = 0;
   shadowCache_.Invalidate();
   ready_ = true;
   return true;
@@ -572,6 +688,41 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void SceneRenderer::DrawShadowRange(bool mapRedrawn) {
+  if (mapRedrawn) {
+    // Stale until the map has held still: a map drawn again every frame (a
+    // caster on the move) never pays for its range.
+    rangeStep_ = 0;
+    return;
+  }
+  if (rangeStep_ == 3) return;
+  // One pass a frame, from the second frame the map is kept: the blocks'
+  // own ranges, then the widened ones.
+  if (rangeStep_++ == 0) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glViewport(0, 0, shadowSize_ / 2, shadowSize_ / 2);
+  glBindVertexArray(emptyVao_);
+  glActiveTexture(GL_TEXTURE0);
+  if (rangeStep_ == 2) {
+    glBindFramebuffer(GL_FRAMEBUFFER, blockFbo_);
+    glUseProgram(shadowBlock_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glBindSampler(0, rawDepth_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindSampler(0, 0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, rangeFbo_);
+    glUseProgram(shadowRange_);
+    glBindTexture(GL_TEXTURE_2D, blockTex_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  ++stats_.shadow.drawCalls;
+  ++stats_.shadow.triangles;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   stats_ = {};
   if (!ready_ || width <= 0 || height <= 0) return;
@@ -627,6 +778,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
                     batches_.instances.data());
 
   if (shadows && light.redraw) DrawShadowMap(casters, light.viewProj);
+  if (shadows) DrawShadowRange(light.redraw);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -636,9 +788,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glClear(GL_DEPTH_BUFFER_BIT);
 
   // The meshes' lit program and the ray-cast spheres', both set up alike.
-  const LitProgram& lit = lit_[shadows ? 1 : 0];
+  // Without shadows, with them, or with them and their range map ready.
+  const int look = !shadows ? 0 : rangeStep_ == 3 ? 2 : 1;
+  const LitProgram& lit = lit_[look];
   litPrograms_[0] = lit.id;
-  litPrograms_[1] = lit_[shadows ? 3 : 2].id;
+  litPrograms_[1] = lit_[3 + look].id;
   const Mat4 invViewProj = glm::inverse(viewProj);
   // The sun's view into its map's texture space, less a bias of a few
   // centimetres along the light (whatever depth the fitted map spans).
@@ -653,9 +807,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // Meshes wind outward-facing triangles clockwise on a left-handed screen.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, rangeTex_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  for (const LitProgram* p : {&lit_[shadows ? 3 : 2], &lit_[shadows ? 1 : 0]}) {
+  for (const LitProgram* p : {&lit_[3 + look], &lit_[look]}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
@@ -673,6 +829,8 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 1.0f - bias);
     glUniform1f(p->u.normalOffset, std::max(0.02f, 1.5f * light.texel));
     glUniform1i(p->u.shadowMap, 0);
+    glUniform1i(p->u.shadowRange, 1);
+    glUniform1i(p->u.shadowTaps, 4);
   }
 
   // The depth of the world's ground, lawns, paths and walls first: they lie
@@ -764,10 +922,19 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* p :
-       {&lit_[0].id, &lit_[1].id, &lit_[2].id, &lit_[3].id, &depth_, &sphereDepth_, &sky_})
+  for (GLuint* f : {&blockFbo_, &rangeFbo_})
+    if (*f) glDeleteFramebuffers(1, f);
+  for (GLuint* t : {&blockTex_, &rangeTex_})
+    if (*t) glDeleteTextures(1, t);
+  if (rawDepth_) glDeleteSamplers(1, &rawDepth_);
+  blockFbo_ = rangeFbo_ = blockTex_ = rangeTex_ = rawDepth_ = 0;
+  for (LitProgram& lp : lit_) {
+    if (lp.id) glDeleteProgram(lp.id);
+    lp.id = 0;
+  }
+  for (GLuint* p : {&depth_, &sphereDepth_, &sky_, &shadowBlock_, &shadowRange_})
     if (*p) glDeleteProgram(*p);
-  lit_[0].id = lit_[1].id = lit_[2].id = lit_[3].id = sphereDepth_ = 0;
+  sphereDepth_ = shadowBlock_ = shadowRange_ = 0;
   depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
   instanceCapacity_ = 0;
   shadowCache_.Invalidate();

@@ -32,7 +32,7 @@ struct PassStats {
   int64_t triangles = 0;
 };
 struct RenderStats {
-  PassStats shadow;  // zero in frames that kept the shadow map
+  PassStats shadow;  // zero in frames that kept the shadow map and its range
   PassStats world;   // the sky, opaque and see-through shapes
   PassStats held;    // the tools in hand
   int drawCalls() const { return shadow.drawCalls + world.drawCalls + held.drawCalls; }
@@ -66,6 +66,9 @@ class SceneRenderer {
   Mesh Upload(const MeshData& data);
   const Mesh& MeshOf(const MeshKey& key);
   void DrawShadowMap(const BatchRange& casters, const Mat4& lightViewProj);
+  // Keeps the range map in step with the shadow map: stale when the map is
+  // drawn, made over the next frames the map is kept.
+  void DrawShadowRange(bool mapRedrawn);
   // Draws batches with the bound program: lit ones also bind the normal and
   // colour; DepthFirst draws only the batches DrawnDepthFirst picks.
   enum class BatchUse { Lit, Shadow, DepthFirst };
@@ -79,21 +82,27 @@ class SceneRenderer {
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, cylinderMid_, cylinderLow_, plane_;
   Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance
   std::map<int, Mesh> capsules_;  // by MeshKey detail: height ratio and level
-  // The lit program without (0) and with (1) the shadow map look-ups, the
-  // same for ray-cast spheres (2, 3), and the locations of their uniforms.
+  // The lit program without (0) and with (1) the shadow map look-ups, and
+  // with them asking the range map first (2); the same for ray-cast spheres
+  // (3, 4, 5); and the locations of their uniforms.
   struct LitProgram {
     GLuint id = 0;
     struct {
       GLint viewProj, lightViewProj, sunDir, sunColor, ambientSky, ambientGround, eye, fogColor,
-          fog, shadowMap, shadowTexel, normalOffset, invViewProj;
+          fog, shadowMap, shadowTexel, normalOffset, invViewProj, shadowRange, shadowTaps;
     } u{};
   };
-  LitProgram lit_[4];
+  LitProgram lit_[6];                          // by look (see Draw), meshes then ray-cast spheres
   GLuint litPrograms_[2] = {};                 // this frame's: meshes, ray-cast spheres
   GLuint depth_ = 0, sky_ = 0, emptyVao_ = 0;  // depth_: the shadow map and the depth pre-pass
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  // The shadow map's depth range per 2x2 texels, round about (DrawShadowRange):
+  // the blocks' own, then widened; and a sampler reading the map without comparing.
+  GLuint shadowBlock_ = 0, shadowRange_ = 0;  // their programs
+  GLuint blockTex_ = 0, blockFbo_ = 0, rangeTex_ = 0, rangeFbo_ = 0, rawDepth_ = 0;
+  int rangeStep_ = 0;  // 0: stale, 1: one frame kept, 2: blocks drawn, 3: ready
   int shadowSize_ = 2048;
   ShadowMapCache shadowCache_;
   WorldOverlay overlay_;
