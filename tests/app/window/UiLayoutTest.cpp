@@ -11,6 +11,7 @@
 #include "app/session/GameSession.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Image.h"
 
 namespace yw {
 namespace {
@@ -621,6 +622,48 @@ TEST(UiText, CodePointsOfUtf8TextSkipBrokenBytes) {
   cps.clear();
   AppendCodePoints("\x80x\xE4\xB8", cps);  // a stray continuation, a cut-off sequence
   EXPECT_EQ(cps, (std::vector<uint32_t>{'x'}));
+}
+
+// The title picture and the loading screens are busy paintings: the loading
+// caption and its bar must sit on a dark strip drawn beneath them, or the
+// caption is lost among the flowers.
+TEST_F(SceneUiTest, LoadingCaptionsAndBarsSitOnADarkStrip) {
+  struct Case {
+    const char* scene;
+    const char* caption;
+    const char* bar;
+  } cases[] = {
+      {"StartScene", "StartCanvas/Loading", "StartCanvas/Bar"},
+      {"LoadingLevels", "LoadingCanvas/Caption", "LoadingCanvas/Bar"},
+      {"LoadingGame", "LoadingCanvas/Caption", "LoadingCanvas/Bar"},
+      {"LoadingDemo", "LoadingCanvas/Caption", "LoadingCanvas/Bar"},
+  };
+  const auto inside = [](const UiRect& in, const UiRect& out) {
+    return in.min.x >= out.min.x && in.max.x <= out.max.x && in.min.y >= out.min.y &&
+           in.max.y <= out.max.y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    Start(c.scene);
+    const auto items = Items();
+    for (const char* path : {c.caption, c.bar}) {
+      const SceneObject* o = Find(path);
+      ASSERT_NE(o, nullptr) << path;
+      bool onStrip = false;
+      for (const UiItem& item : items) {
+        if (&item.widget->object() == o) break;  // only what draws beneath it
+        const auto* image = dynamic_cast<const Image*>(item.widget);
+        const bool wholeScreen = item.rect.min.x <= 0 && item.rect.min.y <= 0 &&
+                                 item.rect.max.x >= 1280 && item.rect.max.y >= 720;
+        if (image && !wholeScreen && image->sprite.empty() && image->color.a >= 0.4f &&
+            image->color.r + image->color.g + image->color.b < 0.6f &&
+            inside(UiScaler{}.Place(*o->GetComponent<Widget>()), item.rect))
+          onStrip = true;
+      }
+      EXPECT_TRUE(onStrip) << path << " has no dark strip beneath it";
+    }
+    session->Shutdown();
+  }
 }
 
 TEST(UiText, ChineseClosingMarksHangAtTheLineEndInsteadOfStartingTheNext) {
