@@ -5,6 +5,7 @@
 
 #include "game/cleaning/Grabli.h"
 #include "game/cleaning/Musorovoz.h"
+#include "game/garden/LeikaParent.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Engine.h"
@@ -57,6 +58,8 @@ void HudFeedback::Register(TypeRegistry& r) {
       .Field("TruckNotice", &HudFeedback::TruckNotice)
       .Field("TruckText", &HudFeedback::TruckText)
       .Field("TakeButton", &HudFeedback::TakeButton)
+      .Field("WaterButton", &HudFeedback::WaterButton)
+      .Field("WaterCaption", &HudFeedback::WaterCaption)
       .Field("Crosshair", &HudFeedback::Crosshair)
       .Field("CrosshairRing", &HudFeedback::CrosshairRing)
       .Field("LookAhead", &HudFeedback::LookAhead)
@@ -146,6 +149,7 @@ void HudFeedback::Update() {
   UpdateBag(dt);
   UpdateTruck();
   UpdateTakeLabel();
+  UpdateCan();
   UpdateCrosshair();
 }
 
@@ -190,6 +194,15 @@ void HudFeedback::UpdateTakeLabel() {
   const ControllItems* items = controllItems.get();
   Button* b = TakeButton.get();
   if (items && b) b->label = TakeLabel(items->ThisRay, items->InHands);
+}
+
+void HudFeedback::UpdateCan() {
+  const ControllItems* items = controllItems.get();
+  const SceneObject* hand = items ? items->Leika.get() : nullptr;
+  const LeikaParent* can = hand ? hand->GetComponent<LeikaParent>() : nullptr;
+  if (!can) return;
+  if (Button* b = WaterButton.get()) b->label = can->Mode != 0 ? "STOP (F)" : "WATER (F)";
+  if (Text* t = WaterCaption.get()) t->text = can->Water > 0 ? "Water" : "Empty: fill at a barrel";
 }
 
 void HudFeedback::UpdateCrosshair() {

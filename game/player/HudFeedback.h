@@ -5,6 +5,7 @@
 //   money, and a banner when a level is reached;
 // - the bag's fill ("Bag 3/5") while raking, and a line when a bag is full;
 // - the take button's label: TAKE, PUT BACK or RIDE, for what F does now;
+// - the can's button: WATER or STOP; its gauge says where to refill when empty;
 // - while the garbage truck comes and waits, a line with its seconds left and,
 //   with a bag in hand, where to stand;
 // - a crosshair that shows on grass and sky and marks what can be used:
@@ -49,6 +50,10 @@ class HudFeedback : public Component {
   Handle<SceneObject> TruckNotice;  // shown while the truck comes and waits
   Handle<Text> TruckText;
   Handle<Button> TakeButton;  // the take button; its label follows what F does
+  // The can's water button and its gauge's caption: STOP while pouring, and
+  // where to refill once the can is empty.
+  Handle<Button> WaterButton;
+  Handle<Text> WaterCaption;
 
   // --- Crosshair -------------------------------------------------------------------
   Handle<Image> Crosshair;      // the dot
@@ -90,6 +95,7 @@ class HudFeedback : public Component {
   void UpdateBag(float dt);
   void UpdateTruck();
   void UpdateTakeLabel();
+  void UpdateCan();
   void UpdateCrosshair();
 
   Gain score_, money_, level_;
