@@ -6,6 +6,7 @@
 #include "game/cleaning/Grabli.h"
 #include "game/cleaning/Musorovoz.h"
 #include "game/garden/LeikaParent.h"
+#include "game/player/CheskerColor.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Engine.h"
@@ -60,6 +61,7 @@ void HudFeedback::Register(TypeRegistry& r) {
       .Field("TakeButton", &HudFeedback::TakeButton)
       .Field("WaterButton", &HudFeedback::WaterButton)
       .Field("WaterCaption", &HudFeedback::WaterCaption)
+      .Field("PlaceButton", &HudFeedback::PlaceButton)
       .Field("Crosshair", &HudFeedback::Crosshair)
       .Field("CrosshairRing", &HudFeedback::CrosshairRing)
       .Field("LookAhead", &HudFeedback::LookAhead)
@@ -150,6 +152,7 @@ void HudFeedback::Update() {
   UpdateTruck();
   UpdateTakeLabel();
   UpdateCan();
+  UpdatePlaceLabel();
   UpdateCrosshair();
 }
 
@@ -203,6 +206,43 @@ void HudFeedback::UpdateCan() {
   if (!can) return;
   if (Button* b = WaterButton.get()) b->label = can->Mode != 0 ? "STOP (F)" : "WATER (F)";
   if (Text* t = WaterCaption.get()) t->text = can->Water > 0 ? "Water" : "Empty: fill at a barrel";
+}
+
+void HudFeedback::UpdatePlaceLabel() {
+  const ControllItems* c = controllItems.get();
+  Button* b = PlaceButton.get();
+  if (!c || !b) return;
+  bool shown = false, free = false, flowerRed = false;
+  const auto solid = [&](const Handle<SceneObject>& preview, const CheskerColor* k) {
+    if (!IsShown(preview)) return;
+    shown = true;
+    if (!k || !k->IsBlocked) free = true;
+  };
+  const auto flower = [&](const Handle<SceneObject>& preview, const CheskerRayColors* k) {
+    if (!IsShown(preview)) return;
+    shown = true;
+    if (!k || !k->IsBlocked)
+      free = true;
+    else
+      flowerRed = true;
+  };
+  solid(c->SwingCheskObject, c->cheskerColorSwing.get());
+  solid(c->Bat1CheskObject, c->cheskerColorBat1.get());
+  solid(c->Bat2CheskObject, c->cheskerColorBat2.get());
+  solid(c->BochkaObject, c->cheskerColorBoch.get());
+  flower(c->FlowerObject1, c->cheskerRayColors1.get());
+  flower(c->FlowerObject2, c->cheskerRayColors2.get());
+  flower(c->FlowerObject3, c->cheskerRayColors3.get());
+  flower(c->FlowerObject4, c->cheskerRayColors4.get());
+  flower(c->FlowerObject5, c->cheskerRayColors5.get());
+  const bool refused = shown && !free;
+  b->label = !refused ? "PLACE (R)" : flowerRed ? "NEEDS A BED" : "NO ROOM";
+  // Grey while refused, so it no longer looks like something to press.
+  if (refused != placeGreyed_) {
+    if (refused) placeColor_ = b->color;
+    b->color = refused ? Color{0.36f, 0.4f, 0.38f, placeColor_.a} : placeColor_;
+    placeGreyed_ = refused;
+  }
 }
 
 void HudFeedback::UpdateCrosshair() {

@@ -6,6 +6,7 @@
 // - the bag's fill ("Bag 3/5") while raking, and a line when a bag is full;
 // - the take button's label: TAKE, PUT BACK or RIDE, for what F does now;
 // - the can's button: WATER or STOP; its gauge says where to refill when empty;
+// - the place button: why a red preview cannot be placed;
 // - while the garbage truck comes and waits, a line with its seconds left and,
 //   with a bag in hand, where to stand;
 // - a crosshair that shows on grass and sky and marks what can be used:
@@ -54,6 +55,9 @@ class HudFeedback : public Component {
   // where to refill once the can is empty.
   Handle<Button> WaterButton;
   Handle<Text> WaterCaption;
+  // The place button: while every shown preview is red it says why R does
+  // nothing, a flower needing a dug bed or a solid object no room.
+  Handle<Button> PlaceButton;
 
   // --- Crosshair -------------------------------------------------------------------
   Handle<Image> Crosshair;      // the dot
@@ -96,6 +100,9 @@ class HudFeedback : public Component {
   void UpdateTruck();
   void UpdateTakeLabel();
   void UpdateCan();
+  void UpdatePlaceLabel();
+  Color placeColor_{};  // the place button's own colour, while it is greyed
+  bool placeGreyed_ = false;
   void UpdateCrosshair();
 
   Gain score_, money_, level_;
