@@ -250,8 +250,8 @@ void RayCastSphere() {
 // The shadow map's range map, drawn with it: one texel for each 2x2 of the
 // map holding (in 65535ths, rounded outward) the nearest and farthest depth
 // in the 6x6 texels round that 2x2, from a triangle covering the target. The
-// first pass finds each 2x2's own range, the second widens it by the 2x2s
-// around.
+// first pass finds each 2x2's own range, the next two widen it by the 2x2s
+// beside, then by those above and below.
 const char* kCoverVertex = R"(
 void main() {
   gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
@@ -281,17 +281,15 @@ const char* kShadowRangeFragment = R"(
 precision highp int;
 #endif
 uniform highp usampler2D uBlocks;
-uniform int uLast;  // the last row and column of the blocks
+uniform int uLast;     // the last row and column of the blocks
+uniform ivec2 uStep;   // across (1, 0), then down (0, 1)
 out highp uvec2 fragRange;
 void main() {
   ivec2 c = ivec2(gl_FragCoord.xy);
-  uvec2 r = uvec2(65535u, 0u);
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) {
-      uvec2 b = texelFetch(uBlocks, clamp(c + ivec2(x, y), ivec2(0), ivec2(uLast)), 0).xy;
-      r = uvec2(min(r.x, b.x), max(r.y, b.y));
-    }
-  fragRange = r;
+  uvec2 a = texelFetch(uBlocks, clamp(c - uStep, ivec2(0), ivec2(uLast)), 0).xy;
+  uvec2 b = texelFetch(uBlocks, c, 0).xy;
+  uvec2 d = texelFetch(uBlocks, clamp(c + uStep, ivec2(0), ivec2(uLast)), 0).xy;
+  fragRange = uvec2(min(min(a.x, b.x), d.x), max(max(a.y, b.y), d.y));
 }
 )";
 
@@ -517,7 +515,8 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   }
   // The range maps: two 16-bit integers per texel, read exactly.
   const int half = shadowSize_ / 2;
-  for (auto [tex, fbo] : {std::pair{&blockTex_, &blockFbo_}, std::pair{&rangeTex_, &rangeFbo_}}) {
+  for (auto [tex, fbo] : {std::pair{&blockTex_, &blockFbo_}, std::pair{&wideTex_, &wideFbo_},
+                          std::pair{&rangeTex_, &rangeFbo_}}) {
     glGenTextures(1, tex);
     glBindTexture(GL_TEXTURE_2D, *tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16UI, half, half, 0, GL_RG_INTEGER, GL_UNSIGNED_SHORT,
@@ -546,6 +545,7 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   glUseProgram(shadowRange_);
   glUniform1i(glGetUniformLocation(shadowRange_, "uBlocks"), 0);
   glUniform1i(glGetUniformLocation(shadowRange_, "uLast"), half - 1);
+  rangeStepAt_ = glGetUniformLocation(shadowRange_, "uStep");
   glUseProgram(0);
   rangeStep_ = 0;
   shadowCache_.Invalidate();
@@ -695,9 +695,9 @@ void SceneRenderer::DrawShadowRange(bool mapRedrawn) {
     rangeStep_ = 0;
     return;
   }
-  if (rangeStep_ == 3) return;
+  if (rangeStep_ == 4) return;
   // One pass a frame, from the second frame the map is kept: the blocks'
-  // own ranges, then the widened ones.
+  // own ranges, then widened across, then down.
   if (rangeStep_++ == 0) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -713,9 +713,11 @@ void SceneRenderer::DrawShadowRange(bool mapRedrawn) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindSampler(0, 0);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, rangeFbo_);
+    const bool across = rangeStep_ == 3;
+    glBindFramebuffer(GL_FRAMEBUFFER, across ? wideFbo_ : rangeFbo_);
     glUseProgram(shadowRange_);
-    glBindTexture(GL_TEXTURE_2D, blockTex_);
+    glUniform2i(rangeStepAt_, across ? 1 : 0, across ? 0 : 1);
+    glBindTexture(GL_TEXTURE_2D, across ? blockTex_ : wideTex_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   ++stats_.shadow.drawCalls;
@@ -789,7 +791,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
 
   // The meshes' lit program and the ray-cast spheres', both set up alike.
   // Without shadows, with them, or with them and their range map ready.
-  const int look = !shadows ? 0 : rangeStep_ == 3 ? 2 : 1;
+  const int look = !shadows ? 0 : rangeStep_ == 4 ? 2 : 1;
   const LitProgram& lit = lit_[look];
   litPrograms_[0] = lit.id;
   litPrograms_[1] = lit_[3 + look].id;
@@ -922,12 +924,12 @@ void SceneRenderer::Shutdown() {
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-  for (GLuint* f : {&blockFbo_, &rangeFbo_})
+  for (GLuint* f : {&blockFbo_, &wideFbo_, &rangeFbo_})
     if (*f) glDeleteFramebuffers(1, f);
-  for (GLuint* t : {&blockTex_, &rangeTex_})
+  for (GLuint* t : {&blockTex_, &wideTex_, &rangeTex_})
     if (*t) glDeleteTextures(1, t);
   if (rawDepth_) glDeleteSamplers(1, &rawDepth_);
-  blockFbo_ = rangeFbo_ = blockTex_ = rangeTex_ = rawDepth_ = 0;
+  blockFbo_ = wideFbo_ = rangeFbo_ = blockTex_ = wideTex_ = rangeTex_ = rawDepth_ = 0;
   for (LitProgram& lp : lit_) {
     if (lp.id) glDeleteProgram(lp.id);
     lp.id = 0;

@@ -99,10 +99,13 @@ class SceneRenderer {
   size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   // The shadow map's depth range per 2x2 texels, round about (DrawShadowRange):
-  // the blocks' own, then widened; and a sampler reading the map without comparing.
+  // the blocks' own, widened across, then down; and a sampler reading the map
+  // without comparing.
   GLuint shadowBlock_ = 0, shadowRange_ = 0;  // their programs
-  GLuint blockTex_ = 0, blockFbo_ = 0, rangeTex_ = 0, rangeFbo_ = 0, rawDepth_ = 0;
-  int rangeStep_ = 0;  // 0: stale, 1: one frame kept, 2: blocks drawn, 3: ready
+  GLuint blockTex_ = 0, blockFbo_ = 0, wideTex_ = 0, wideFbo_ = 0, rangeTex_ = 0, rangeFbo_ = 0;
+  GLuint rawDepth_ = 0;
+  GLint rangeStepAt_ = -1;
+  int rangeStep_ = 0;  // 0: stale, 1: one frame kept, 2: blocks, 3: across, 4: ready
   int shadowSize_ = 2048;
   ShadowMapCache shadowCache_;
   WorldOverlay overlay_;
