@@ -6,6 +6,7 @@
 #include "game/cleaning/Grabli.h"
 #include "game/cleaning/Musorovoz.h"
 #include "game/garden/LeikaParent.h"
+#include "game/garden/Shovel.h"
 #include "game/player/CheskerColor.h"
 #include "game/player/ControllItems.h"
 #include "game/player/SleepPlayer.h"
@@ -62,6 +63,7 @@ void HudFeedback::Register(TypeRegistry& r) {
       .Field("WaterButton", &HudFeedback::WaterButton)
       .Field("WaterCaption", &HudFeedback::WaterCaption)
       .Field("PlaceButton", &HudFeedback::PlaceButton)
+      .Field("DigButton", &HudFeedback::DigButton)
       .Field("Crosshair", &HudFeedback::Crosshair)
       .Field("CrosshairRing", &HudFeedback::CrosshairRing)
       .Field("LookAhead", &HudFeedback::LookAhead)
@@ -153,6 +155,7 @@ void HudFeedback::Update() {
   UpdateTakeLabel();
   UpdateCan();
   UpdatePlaceLabel();
+  UpdateDigLabel();
   UpdateCrosshair();
 }
 
@@ -237,12 +240,26 @@ void HudFeedback::UpdatePlaceLabel() {
   flower(c->FlowerObject5, c->cheskerRayColors5.get());
   const bool refused = shown && !free;
   b->label = !refused ? "PLACE (R)" : flowerRed ? "NEEDS A BED" : "NO ROOM";
-  // Grey while refused, so it no longer looks like something to press.
-  if (refused != placeGreyed_) {
-    if (refused) placeColor_ = b->color;
-    b->color = refused ? Color{0.36f, 0.4f, 0.38f, placeColor_.a} : placeColor_;
-    placeGreyed_ = refused;
-  }
+  Grey(*b, refused, placeGrey_);
+}
+
+void HudFeedback::UpdateDigLabel() {
+  const ControllItems* c = controllItems.get();
+  Button* b = DigButton.get();
+  const SceneObject* hand = c ? c->Lopata.get() : nullptr;
+  const Shovel* shovel = hand ? hand->GetComponent<Shovel>() : nullptr;
+  if (!b || !shovel) return;
+  const bool noPlot = !shovel->lastGird;
+  b->label = noPlot ? "NO PLOT" : "DIG (F)";
+  Grey(*b, noPlot, digGrey_);
+}
+
+// Grey so that it no longer looks like something to press; its own colour back after.
+void HudFeedback::Grey(Button& b, bool grey, Greyed& state) {
+  if (grey == state.on) return;
+  if (grey) state.own = b.color;
+  b.color = grey ? Color{0.36f, 0.4f, 0.38f, state.own.a} : state.own;
+  state.on = grey;
 }
 
 void HudFeedback::UpdateCrosshair() {

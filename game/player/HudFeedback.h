@@ -6,7 +6,8 @@
 // - the bag's fill ("Bag 3/5") while raking, and a line when a bag is full;
 // - the take button's label: TAKE, PUT BACK or RIDE, for what F does now;
 // - the can's button: WATER or STOP; its gauge says where to refill when empty;
-// - the place button: why a red preview cannot be placed;
+// - the place button: why a red preview cannot be placed; the dig button:
+//   that no plot is under the shovel;
 // - while the garbage truck comes and waits, a line with its seconds left and,
 //   with a bag in hand, where to stand;
 // - a crosshair that shows on grass and sky and marks what can be used:
@@ -58,6 +59,8 @@ class HudFeedback : public Component {
   // The place button: while every shown preview is red it says why R does
   // nothing, a flower needing a dug bed or a solid object no room.
   Handle<Button> PlaceButton;
+  // The shovel's dig button: grey, NO PLOT, while the blade is over no bed plot.
+  Handle<Button> DigButton;
 
   // --- Crosshair -------------------------------------------------------------------
   Handle<Image> Crosshair;      // the dot
@@ -101,8 +104,14 @@ class HudFeedback : public Component {
   void UpdateTakeLabel();
   void UpdateCan();
   void UpdatePlaceLabel();
-  Color placeColor_{};  // the place button's own colour, while it is greyed
-  bool placeGreyed_ = false;
+  void UpdateDigLabel();
+  // A button greyed while what it does would do nothing, and its own colour.
+  struct Greyed {
+    Color own{};
+    bool on = false;
+  };
+  static void Grey(Button& b, bool grey, Greyed& state);
+  Greyed placeGrey_, digGrey_;
   void UpdateCrosshair();
 
   Gain score_, money_, level_;
