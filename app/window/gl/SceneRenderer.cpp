@@ -167,14 +167,36 @@ void main() {
 // direction is affine across the screen (its far-plane point over the eye),
 // so it is found per corner and interpolated exactly. Attributes as the lit
 // program's, with the rectangle at 10.
-const char* kSphereVertex = R"(
+const char* kSphereVertexPrelude = R"(
 layout(location = 5) in vec4 iModel3;
 layout(location = 6) in vec4 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iRect;
 uniform mat4 uInvViewProj;
+// Corners (x0, y0), (x0, y1), (x1, y0), (x1, y1): a strip turning
+// clockwise on screen, as front faces do.
+vec2 RectCorner() {
+  return vec2(gl_VertexID >= 2 ? iRect.z : iRect.x, (gl_VertexID & 1) == 1 ? iRect.w : iRect.y);
+}
+// The model's inverse is the normal matrix's transpose.
+mat3 ToSphere() { return mat3(iNormal0.xyz, iNormal1, iNormal2); }
+)";
+
+// Put before either sphere fragment program: where a ray from `origin`
+// along the unit `dir` comes nearest the unit sphere's centre, measured from
+// the ray's point nearest it (exact to the pixel, far off too). `h` below
+// zero is a miss; the hit is at -b - sqrt(h).
+const char* kSphereFragmentPrelude = R"(
+float RayToSphere(vec3 origin, vec3 dir, out float b) {
+  b = dot(origin, dir);
+  vec3 q = origin - b * dir;
+  return 0.25 - dot(q, q);
+}
+)";
+
+const char* kSphereVertex = R"(
+layout(location = 9) in vec4 iColor;
 uniform vec3 uEye;
 flat out vec3 vOrigin;  // the eye in the sphere's space
 out vec3 vDir;          // the ray there
@@ -185,13 +207,10 @@ flat out vec3 vNormal2;
 flat out vec4 vColor;
 flat out float vEmissive;
 void main() {
-  // Corners (x0, y0), (x0, y1), (x1, y0), (x1, y1): a strip turning
-  // clockwise on screen, as front faces do.
-  vec2 c = vec2(gl_VertexID >= 2 ? iRect.z : iRect.x, (gl_VertexID & 1) == 1 ? iRect.w : iRect.y);
+  vec2 c = RectCorner();
   vec4 far = uInvViewProj * vec4(c, 1.0, 1.0);
   vWorldDir = far.xyz / far.w - uEye;
-  // The model's inverse is the normal matrix's transpose.
-  mat3 n = mat3(iNormal0.xyz, iNormal1, iNormal2);
+  mat3 n = ToSphere();
   vDir = vWorldDir * n;
   vOrigin = (uEye - iModel3.xyz) * n;
   vNormal0 = iNormal0.xyz;
@@ -230,10 +249,8 @@ uniform float uNormalOffset;
 void RayCastSphere() {
   float len = length(vDir);
   vec3 dir = vDir / len;
-  // From the ray's point nearest the centre: exact to the pixel, far off too.
-  float b = dot(vOrigin, dir);
-  vec3 q = vOrigin - b * dir;
-  float h = 0.25 - dot(q, q);
+  float b;
+  float h = RayToSphere(vOrigin, dir, b);
   if (h < 0.0) discard;
   float t = -b - sqrt(h);
   vec3 p = vOrigin + t * dir;
@@ -311,19 +328,13 @@ void main() { fragColor = vec4(1.0); }
 // slope bias the meshes get from the polygon offset (which a written depth
 // does not take).
 const char* kSphereDepthVertex = R"(
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 10) in vec4 iRect;
-uniform mat4 uInvViewProj;
 out vec3 vOrigin;  // the ray's near end, in the sphere's space
 out vec3 vDir;     // from there to its far end
 void main() {
-  vec2 c = vec2(gl_VertexID >= 2 ? iRect.z : iRect.x, (gl_VertexID & 1) == 1 ? iRect.w : iRect.y);
+  vec2 c = RectCorner();
   vec4 nearPoint = uInvViewProj * vec4(c, -1.0, 1.0);
   vec4 farPoint = uInvViewProj * vec4(c, 1.0, 1.0);
-  mat3 n = mat3(iNormal0.xyz, iNormal1, iNormal2);
+  mat3 n = ToSphere();
   vec3 start = nearPoint.xyz / nearPoint.w;
   vOrigin = (start - iModel3.xyz) * n;
   vDir = (farPoint.xyz / farPoint.w - start) * n;
@@ -338,9 +349,8 @@ out vec4 fragColor;
 void main() {
   float len = length(vDir);
   vec3 dir = vDir / len;
-  float b = dot(vOrigin, dir);
-  vec3 q = vOrigin - b * dir;
-  float h = 0.25 - dot(q, q);
+  float b;
+  float h = RayToSphere(vOrigin, dir, b);
   // Worked out for misses too, so the slope is there beside the outline.
   float t = (-b - sqrt(max(h, 0.0))) / len;
   float slope = max(abs(dFdx(t)), abs(dFdy(t)));
@@ -437,10 +447,11 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
     const bool spheres = i >= 3;
     const std::string defines = header + kDefines[i % 3];
     if (spheres)
-      lp.id = BuildProgram(
-          defines, kSphereVertex,
-          (std::string(kSphereFragmentHead) + kLitFragment + kSphereFragmentTail).c_str(),
-          kNames[i], error);
+      lp.id = BuildProgram(defines, (std::string(kSphereVertexPrelude) + kSphereVertex).c_str(),
+                           (std::string(kSphereFragmentHead) + kSphereFragmentPrelude +
+                            kLitFragment + kSphereFragmentTail)
+                               .c_str(),
+                           kNames[i], error);
     else
       lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
                            kLitFragment, kNames[i], error);
@@ -455,8 +466,9 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
                         kDepthFragment, "depth", error);
   if (!depth_) return false;
   depthViewProj_ = glGetUniformLocation(depth_, "uViewProj");
-  sphereDepth_ =
-      BuildProgram(header, kSphereDepthVertex, kSphereDepthFragment, "sphere depth", error);
+  sphereDepth_ = BuildProgram(
+      header, (std::string(kSphereVertexPrelude) + kSphereDepthVertex).c_str(),
+      (std::string(kSphereFragmentPrelude) + kSphereDepthFragment).c_str(), "sphere depth", error);
   if (!sphereDepth_) return false;
   sphereDepthInvViewProj_ = glGetUniformLocation(sphereDepth_, "uInvViewProj");
   shadowBlock_ = BuildProgram(header, kCoverVertex, kShadowBlockFragment, "shadow blocks", error);
