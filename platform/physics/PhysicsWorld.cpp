@@ -705,10 +705,10 @@ void PhysicsWorld::Step(float) {
                            known->second.otherVersion == b->version;
     if (!unchanged) {
       auto was = m.tested.find(key);
-      const bool known = was != m.tested.end() && was->second.triggerVersion == a->version &&
-                         was->second.otherVersion == b->version;
-      bool touching = known && was->second.touching;
-      if (!known) {
+      const bool kept = was != m.tested.end() && was->second.triggerVersion == a->version &&
+                        was->second.otherVersion == b->version;
+      bool touching = kept && was->second.touching;
+      if (!kept) {
         ++m.exactTests;
         touching = Impl::Overlap(*a, *b);
       }
