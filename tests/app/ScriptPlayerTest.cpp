@@ -12,9 +12,13 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "tests/app/ShippedGame.h"
 
 namespace yw {
 namespace {
+
+using test::ShippedGame;
+using test::TestFolder;
 
 namespace fs = std::filesystem;
 
@@ -259,13 +263,8 @@ TEST_F(ScriptPlayerTest, AClickPressesTheButtonOnlyWhenNothingDrawnOverItTakesTh
 // reward chest, and a click on its button fails naming what is over it.
 TEST(ScriptClickInTheYard, TheChestTakesNoClickUnderThePausePanelOrAVideo) {
   Log::SetEcho(false);
-  const fs::path dir = fs::temp_directory_path() / ("yw_script_yard_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  SessionOptions o;
-  o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-  o.scene = "GameScene";
-  o.storePath = (dir / "store.db").string();
-  o.newStore = true;
+  const TestFolder dir("script_yard");
+  SessionOptions o = ShippedGame("GameScene", dir);
   o.lockstep = true;
   o.host.ads = DesktopAds::Simulate;
   GameSession session(o);
@@ -295,7 +294,6 @@ TEST(ScriptClickInTheYard, TheChestTakesNoClickUnderThePausePanelOrAVideo) {
   EXPECT_EQ(run("click AdModule/ChestPanel_H/OpenButton\n", errors), 1);
   EXPECT_NE(errors.find(chest + " by the host's full-screen video"), std::string::npos) << errors;
   session.Shutdown();
-  fs::remove_all(dir);
 }
 
 TEST_F(ScriptPlayerTest, HostLinesPostMessagesForTheNextFrameAndCountCalls) {

@@ -12,9 +12,13 @@
 #include "game/player/SleepPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
+#include "tests/app/ShippedGame.h"
 
 namespace yw {
 namespace {
+
+using test::ShippedGame;
+using test::TestFolder;
 
 void ExpectRect(const UiRect& r, Vec2 min, Vec2 max) {
   EXPECT_NEAR(r.min.x, min.x, 1e-3f);
@@ -360,17 +364,11 @@ class SceneUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    dir = std::filesystem::temp_directory_path() /
-          ("yw_scene_ui_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
+    dir = std::make_unique<TestFolder>(
+        std::string("scene_ui_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void Start(const std::string& scene) {
-    SessionOptions o;
-    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-    o.scene = scene;
-    o.storePath = (dir / "store.db").string();
-    o.newStore = true;
+    SessionOptions o = ShippedGame(scene, *dir);
     o.lockstep = true;
     session = std::make_unique<GameSession>(o);
     std::string err;
@@ -393,7 +391,7 @@ class SceneUiTest : public ::testing::Test {
   void TearDown() override {
     if (session) session->Shutdown();
     session.reset();
-    std::filesystem::remove_all(dir);
+    dir.reset();
     Log::SetEcho(true);
   }
   void Run(float seconds) {
@@ -419,7 +417,7 @@ class SceneUiTest : public ::testing::Test {
     SceneObject* o = Find(path);
     return o ? o->GetComponent<Button>() : nullptr;
   }
-  std::filesystem::path dir;
+  std::unique_ptr<TestFolder> dir;
   std::unique_ptr<GameSession> session;
 };
 

@@ -13,9 +13,13 @@
 #include "platform/core/Log.h"
 #include "platform/render/Shape.h"
 #include "platform/store/SettingsStore.h"
+#include "tests/app/ShippedGame.h"
 
 namespace yw {
 namespace {
+
+using test::ShippedGame;
+using test::TestFolder;
 
 float AngleBetween(const Quat& a, const Quat& b) {
   return glm::degrees(glm::angle(glm::inverse(a) * b));
@@ -76,17 +80,10 @@ TEST(TransitionLight, NamesTheSunWhileShownAndFollowsTheStoredShadowsSetting) {
 // reached (a full turn takes an hour of play, days and nights alike), the sun
 // must stay well above the horizon, or the yard loses its daylight mid-day.
 TEST(TransitionLight, TheGameScenesSunStaysUpThroughAWholeTurn) {
-  namespace fs = std::filesystem;
   Log::SetEcho(false);
-  const fs::path dir = fs::temp_directory_path() / ("yw_sun_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TestFolder dir("sun");
   {
-    SessionOptions o;
-    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-    o.scene = "GameScene";
-    o.storePath = (dir / "store.db").string();
-    o.newStore = true;
-    GameSession session(o);
+    GameSession session(ShippedGame("GameScene", dir));
     std::string err;
     ASSERT_TRUE(session.Start(err)) << err;
     Component* rig = session.engine().FindComponentByType("TransitionLight");
@@ -107,7 +104,6 @@ TEST(TransitionLight, TheGameScenesSunStaysUpThroughAWholeTurn) {
     EXPECT_LT(highest, 80);  // and never straight overhead, so shadows keep a direction
     session.Shutdown();
   }
-  fs::remove_all(dir);
   Log::SetEcho(true);
 }
 

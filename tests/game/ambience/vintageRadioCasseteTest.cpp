@@ -10,9 +10,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/render/Shape.h"
+#include "tests/app/ShippedGame.h"
 
 namespace yw {
 namespace {
+
+using test::ShippedGame;
+using test::TestFolder;
 
 // The meter's level angle: -55 at silence, +55 from 18 dB above the 0.1
 // reference (after the doubling the radio applies before it asks).
@@ -43,16 +47,10 @@ TEST(vintageRadioCassete, LevelAngleRunsFromSilenceToEighteenDecibels) {
 // needle into its meter's red zone as the peak lamp lights; stopped, the
 // needle falls back to the other end of the scale and the lamp goes dark.
 TEST(vintageRadioCassete, TheDemoRadiosLoudPassagesSwingTheNeedleIntoTheRedZoneAndLightTheLamp) {
-  namespace fs = std::filesystem;
   Log::SetEcho(false);
-  const fs::path dir = fs::temp_directory_path() / ("yw_radio_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TestFolder dir("radio");
   {
-    SessionOptions o;
-    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-    o.scene = "DemoGamePlay";
-    o.storePath = (dir / "store.db").string();
-    o.newStore = true;
+    SessionOptions o = ShippedGame("DemoGamePlay", dir);
     o.lockstep = true;
     GameSession session(o);
     std::string err;
@@ -86,7 +84,6 @@ TEST(vintageRadioCassete, TheDemoRadiosLoudPassagesSwingTheNeedleIntoTheRedZoneA
     EXPECT_LT(tipSide() * redSide, 0) << "at rest the needle stands at the quiet end";
     session.Shutdown();
   }
-  fs::remove_all(dir);
   Log::SetEcho(true);
 }
 

@@ -9,6 +9,7 @@
 #include "app/runner/Script.h"
 #include "app/session/GameSession.h"
 #include "game/cleaning/ResacTrigger.h"
+#include "tests/app/ShippedGame.h"
 #include "tests/game/cleaning/CleaningFixture.h"
 
 namespace yw::test {
@@ -104,10 +105,8 @@ TEST_F(GrassTest, CutterIgnoresUntaggedObjectsAndTagsWithoutAPatch) {
 // In the game's yard the player walks across cut grass and litter on level
 // ground: their colliders are there for the mower and the rake, not to step on.
 TEST(CleaningInTheYard, ThePlayerWalksOverGrassAndLitterWithoutClimbingThem) {
-  namespace fs = std::filesystem;
   Log::SetEcho(false);
-  const fs::path dir = fs::temp_directory_path() / ("yw_patch_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TestFolder dir("patch");
   struct Case {
     const char* what;
     float x, z;  // walked straight north from 2 m south of it
@@ -116,12 +115,7 @@ TEST(CleaningInTheYard, ThePlayerWalksOverGrassAndLitterWithoutClimbingThem) {
                {"Spot03 (crumpled paper)", 9.18f, -11.23f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SessionOptions o;
-    o.scene = "GameScene";
-    o.assetsDir = std::string(YW_TEST_DATA) + "/../assets";
-    o.storePath = (dir / "store.db").string();
-    o.newStore = true;
-    GameSession session(o);
+    GameSession session(ShippedGame("GameScene", dir));
     std::string err;
     ASSERT_TRUE(session.Start(err)) << err;
     std::ostringstream out;
@@ -137,7 +131,6 @@ TEST(CleaningInTheYard, ThePlayerWalksOverGrassAndLitterWithoutClimbingThem) {
     EXPECT_LT(highest, 0.03f);
     session.Shutdown();
   }
-  fs::remove_all(dir);
   Log::SetEcho(true);
 }
 
