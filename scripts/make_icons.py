@@ -13,9 +13,9 @@ are committed with this script.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from pngfile import encode_png
 
 SIZE = 144
 SS = 4  # supersampling
@@ -86,7 +86,7 @@ class Canvas:
     def png(self):
         rows = []
         for y in range(SIZE):
-            row = bytearray(b"\0")
+            row = bytearray()
             src = self.px[y * SS:(y + 1) * SS]
             for x in range(SIZE):
                 acc = [0, 0, 0]
@@ -100,13 +100,7 @@ class Canvas:
                 row += bytes((acc[0] // n, acc[1] // n, acc[2] // n, 255))
             rows.append(bytes(row))
 
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        return (b"\x89PNG\r\n\x1a\n"
-                + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+        return encode_png(SIZE, SIZE, rows, alpha=True)
 
 
 SHADOW = (0, 0, 0)

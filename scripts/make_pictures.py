@@ -16,9 +16,9 @@ committed with this script.
 import math
 import os
 import random
-import struct
 import sys
-import zlib
+
+from pngfile import encode_png
 
 W, H = 1280, 720
 
@@ -99,14 +99,7 @@ class Canvas:
                 self.span(y, xs[i], xs[i + 1], c, a)
 
     def png(self):
-        raw = b"".join(b"\0" + bytes(r) for r in self.rows)
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        return encode_png(W, H, self.rows)
 
 
 def mix(a, b, t):
