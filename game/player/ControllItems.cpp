@@ -341,19 +341,23 @@ void ControllItems::CompleteCut() {
   Training::Prompt(engine(), 1);
 }
 
+uint32_t ControllItems::RayMask() const {
+  uint32_t mask = kAllLayers;
+  for (int l : IgnoreLayers)
+    if (l >= 0 && l <= 31) mask &= ~(1u << l);
+  return mask;
+}
+
 void ControllItems::CastRay() {
   hitObject_.reset();
   hitCollider_.reset();
   SceneObject* from = RaycastTransform.get();
   PhysicsWorld* world = PhysicsWorld::Of(engine());
   if (!from || !world) return;
-  uint32_t mask = kAllLayers;
-  for (int l : IgnoreLayers)
-    if (l >= 0 && l <= 31) mask &= ~(1u << l);
   RaycastHit hit;
   // Triggers count: the overgrown part of a bush and the waiting truck are
   // trigger volumes that the player aims at.
-  if (world->Raycast(from->position(), from->forward(), Distance, hit, mask, true)) {
+  if (world->Raycast(from->position(), from->forward(), Distance, hit, RayMask(), true)) {
     hitObject_ = Handle<SceneObject>(hit.object);
     hitCollider_ = Handle<Collider>(hit.collider);
   }

@@ -110,6 +110,8 @@ class ControllItems : public Component {
   static const std::vector<Tool>& Tools();
   static const Tool* ToolForTag(const std::string& tag);   // null: nothing to take
   static const Tool* ToolInHand(const std::string& hand);  // null: empty hands
+  // The layers the view's ray meets: all but IgnoreLayers.
+  uint32_t RayMask() const;
 
   void Start() override;
   void Update() override;

@@ -276,13 +276,11 @@ void HudFeedback::UpdateCrosshair() {
   if (IsShown(items->ButVzat) || IsShown(items->ButtonRes) || IsShown(items->ButMus)) {
     aim_ = Aim::Ready;
   } else if (const SceneObject* from = items->RaycastTransform.get(); from && LookAhead > 0) {
-    uint32_t mask = kAllLayers;
-    for (int l : items->IgnoreLayers)
-      if (l >= 0 && l <= 31) mask &= ~(1u << l);
     RaycastHit hit;
     const SleepPlayer* sp = sleepPlayer.get();
     const bool tired = sp && sp->Sleep >= kTiredAt;
-    if (Raycast(engine(), from->position(), from->forward(), LookAhead, hit, mask, true) &&
+    if (Raycast(engine(), from->position(), from->forward(), LookAhead, hit, items->RayMask(),
+                true) &&
         hit.object && Usable(hit.object->tag(), items->InHands, tired, items->IsSwing))
       aim_ = Aim::OutOfReach;
   }
