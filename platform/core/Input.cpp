@@ -1,5 +1,7 @@
 #include "platform/core/Input.h"
 
+#include <iterator>
+
 namespace yw {
 
 bool Input::GetKeyDown(std::string_view key) const {
@@ -57,6 +59,18 @@ void Input::ReleaseAll() {
   for (const auto& k : held_) up_.insert(k);
   held_.clear();
   for (bool& m : mouseHeld_) m = false;
+}
+
+void Input::HearOnly(std::string_view kept) {
+  const auto drop = [kept](std::unordered_set<std::string>& keys) {
+    for (auto it = keys.begin(); it != keys.end();)
+      it = *it == kept ? std::next(it) : keys.erase(it);
+  };
+  drop(held_);
+  drop(down_);
+  drop(up_);
+  for (int b = 0; b < 3; ++b) mouseHeld_[b] = mouseDown_[b] = false;
+  for (auto& [name, value] : axes_) value = 0;
 }
 
 }  // namespace yw

@@ -29,6 +29,10 @@ class Input {
   void SetAxis(const std::string& axis, float value);
   void AddAxis(const std::string& axis, float delta);
   void ReleaseAll();
+  // The game hears nothing this frame but `kept`: the other keys and the
+  // mouse buttons are let go (no press edge), every axis reads 0. For a
+  // host's full-screen video, which on a phone takes the input itself.
+  void HearOnly(std::string_view kept);
 
  private:
   std::unordered_set<std::string> held_, down_, up_;

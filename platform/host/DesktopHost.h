@@ -50,6 +50,7 @@ class DesktopHost : public Host {
   bool ReadStaticText(const std::string& field, std::string& out) override;
   bool ReadBool(const std::string& field, bool& out) override;
   void BeginFrame(float realSeconds) override;
+  bool coversGame() const override { return !videos_.empty(); }
 
   const DesktopHostOptions& options() const { return options_; }
   // Every call made, in order, failed ones (unknown methods) included.

@@ -63,6 +63,11 @@ class Host {
   // on their own (the desktop host's simulated video) count time here.
   virtual void BeginFrame(float realSeconds) { (void)realSeconds; }
 
+  // True while the host shows something over the whole game (a rewarded
+  // video): the player's keys, buttons and mouse reach the host, not the
+  // game. Escape still reaches the game, which may pause under it.
+  virtual bool coversGame() const { return false; }
+
   // Where the host's messages wait for the main thread. Safe from any thread.
   HostMessageQueue& messages() { return messages_; }
 

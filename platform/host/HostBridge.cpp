@@ -46,6 +46,7 @@ void AttachHost(Engine& engine, Host& host) {
   Host* h = &host;
   engine.AddFrameStartListener([e, h](float realSeconds) {
     h->BeginFrame(realSeconds);
+    if (h->coversGame()) e->input().HearOnly("Escape");
     DeliverHostMessages(*e, h->messages());
   });
 }

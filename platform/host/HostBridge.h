@@ -24,7 +24,8 @@ std::string DeliverHostMessage(Engine& engine, const HostMessage& m);
 void DeliverHostMessages(Engine& engine, HostMessageQueue& queue);
 
 // Makes `host` the engine's host and delivers its messages at the start of
-// every frame. The host is not owned and must outlive the engine's frames.
+// every frame. While the host covers the game (coversGame), the game hears
+// only Escape that frame. The host is not owned and must outlive the engine's frames.
 void AttachHost(Engine& engine, Host& host);
 
 // The engine's host, or null when none is attached (every call then fails).
