@@ -77,7 +77,17 @@ void SetVarOrvelSky::StartSleep() {
 
 void SetVarOrvelSky::ShowCanvas(bool shown) {
   SetShown(CanvasObject, shown);
-  for (const auto& h : OtherCanvas) SetShown(h, shown);
+  if (shown) {
+    for (const auto& h : hiddenForSleep_) SetShown(h, true);
+    hiddenForSleep_.clear();
+    return;
+  }
+  for (const auto& h : OtherCanvas) {
+    SceneObject* o = h.get();
+    if (!o || !o->shownSelf()) continue;
+    o->SetShown(false);
+    hiddenForSleep_.push_back(h);
+  }
 }
 
 void SetVarOrvelSky::Start() {

@@ -38,8 +38,10 @@ class SetVarOrvelSky : public Component {
   Handle<SceneObject> ProjectX;         // shown at night
   Handle<SceneObject> MusicFone;        // background music, shown by day
   // Further on-screen roots hidden with CanvasObject while sleeping (tool
-  // buttons, the tutorial panel); each keeps its children's visibility, so
-  // what was open before the night is open again after it.
+  // buttons, the tutorial panel, the pause button, the ad cards); each keeps
+  // its children's visibility, so what was open before the night is open
+  // again after it. One already hidden when the sleep begins (an ad card
+  // whose reward is unlocked) stays hidden on waking.
   std::vector<Handle<SceneObject>> OtherCanvas;
 
   // Starts the night's sleep (the caller then sets SpeedTime to 120).
@@ -59,6 +61,7 @@ class SetVarOrvelSky : public Component {
  private:
   void ApplyDayNight();
   void ShowCanvas(bool shown);
+  std::vector<Handle<SceneObject>> hiddenForSleep_;  // what ShowCanvas(false) hid
   void ApplySky() const;
 };
 
