@@ -28,7 +28,7 @@ void Kust::Start() {
   Trav1 = children[0];
   boxCollider = Trav1->GetComponent<BoxCollider>();
   if (auto* box = boxCollider.get())
-    box->isTrigger = true;  // the player's ray finds it, nothing bumps into it
+    box->isTrigger = true;  // the player's ray finds it; it stops nothing
   else
     Log::Write("Kust \"" + object().Path() + "\": the overgrown part \"" + Trav1->name() +
                "\" has no BoxCollider");

@@ -1,8 +1,11 @@
 #pragma once
 // A bush. Its first child is the overgrown part (tag "grass"), whose box
-// collider is a trigger so that the player's ray finds it but nothing bumps
-// into it. The hedge scissors trim it (OnDisableKust); it grows back after
-// `TimeEnable` seconds scaled by the clock's rate, so faster while sleeping.
+// collider is a trigger reaching a little past the foliage, so that the
+// player's ray finds it from where the player stands; the scenes give the
+// part a solid sphere as well, which keeps the player out of the foliage and
+// goes with it when it is trimmed. The hedge scissors trim it
+// (OnDisableKust); it grows back after `TimeEnable` seconds scaled by the
+// clock's rate, so faster while sleeping.
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
