@@ -73,6 +73,11 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
   state.counters["instances"] = s.instances();
   state.counters["triangles"] = static_cast<double>(s.triangles());
   state.counters["shadow_redraws"] = static_cast<double>(window.shadowRedraws());
+  if (!o.ui) return;
+  const UiRenderer::Stats& ui = window.uiStats();
+  state.counters["ui_vertices"] = ui.vertices;
+  state.counters["ui_triangles"] = ui.triangles;
+  state.counters["ui_draws"] = ui.draws;
 }
 
 void BM_EmptyScene(benchmark::State& state) {

@@ -14,9 +14,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET GLOBAL sdl2)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET GLOBAL imgui stb)
 
 set(YW_IMGUI_BACKENDS_DIR /usr/share/doc/libimgui-dev/examples/backends
-    CACHE PATH "Folder holding imgui_impl_sdl.cpp and imgui_impl_opengl3.cpp")
+    CACHE PATH "Folder holding imgui_impl_sdl.cpp")
 set(YW_IMGUI_BACKEND_HEADERS /usr/include/imgui/backends
-    CACHE PATH "Folder holding imgui_impl_sdl.h and imgui_impl_opengl3.h")
+    CACHE PATH "Folder holding imgui_impl_sdl.h")
 
 file(GLOB YW_WINDOW_CORE_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/core/*.cpp)
 add_library(yw_window_core STATIC ${YW_WINDOW_CORE_SRC})
@@ -26,9 +26,10 @@ target_link_libraries(yw_window_core PUBLIC yw_platform PkgConfig::IMGUI)
 # yw_window: the window, its input, the two renderers and the sound device.
 file(GLOB YW_WINDOW_SRC CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/window/*.cpp
      ${PROJECT_SOURCE_DIR}/app/window/gl/*.cpp)
+# ImGui's SDL backend takes the window's events; the interface's GL drawing
+# is the game's own (app/window/gl/UiRenderer.cpp).
 add_library(yw_imgui_backends STATIC
-  ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_sdl.cpp
-  ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_opengl3.cpp)
+  ${YW_IMGUI_BACKENDS_DIR}/imgui_impl_sdl.cpp)
 target_include_directories(yw_imgui_backends PUBLIC ${YW_IMGUI_BACKEND_HEADERS})
 target_link_libraries(yw_imgui_backends PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
 # Third-party sources: their warnings are not ours to fix.

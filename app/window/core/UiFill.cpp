@@ -88,12 +88,25 @@ void FillPathConvex(ImDrawList* dl, ImU32 col) {
   dl->_Path.Size = 0;
 }
 
-void RectFilled(ImDrawList* dl, const ImVec2& a, const ImVec2& b, ImU32 col, float rounding) {
+void RectFilled(ImDrawList* dl, const ImVec2& a, const ImVec2& b, ImU32 col, float rounding,
+                UiShapes* shapes) {
   if (rounding < 0.5f || !(dl->Flags & ImDrawListFlags_AntiAliasedFill))
     return dl->AddRectFilled(a, b, col, rounding);
   if ((col & IM_COL32_A_MASK) == 0) return;
   dl->PathRect(a, b, rounding);
-  FillPathConvex(dl, col);
+  if (!shapes || b.x < a.x || b.y < a.y) return FillPathConvex(dl, col);
+  // ImGui cuts the rounding down to fit the rectangle; its path starts at
+  // the top-left corner's arc, level with the arc's centre.
+  const float radius = dl->_Path.Size > 4 ? std::max(dl->_Path.Data[0].y - a.y, 0.0f) : 0;
+  dl->_Path.Size = 0;
+  const float reach = dl->_FringeScale * 0.5f;
+  dl->PrimReserve(6, 4);
+  const int firstVertex = dl->VtxBuffer.Size - 4;
+  dl->PrimRect(ImVec2(a.x - reach, a.y - reach), ImVec2(b.x + reach, b.y + reach), col);
+  const ImVec2 half((b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f);
+  shapes->push_back({dl, firstVertex, ImVec2(a.x + half.x, a.y + half.y),
+                     ImVec2(std::max(half.x - radius, 0.0f), std::max(half.y - radius, 0.0f)),
+                     radius});
 }
 void ImageRounded(ImDrawList* dl, ImTextureID tex, const ImVec2& a, const ImVec2& b,
                   const ImVec2& uv0, const ImVec2& uv1, ImU32 col, float rounding) {

@@ -48,6 +48,8 @@ class GameWindow {
   // What the last Draw cost the 3D view (draw calls, instances, triangles).
   const RenderStats& sceneStats() const { return scene_.stats(); }
   uint64_t shadowRedraws() const { return scene_.shadowRedraws(); }
+  // What the last frame's interface handed to GL.
+  const UiRenderer::Stats& uiStats() const { return ui_.stats(); }
   // The same as one line: "draw calls 13 (shadow 4, world 7, tools 2), ...".
   std::string StatsLine() const;
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 #include <stb_image.h>
 
@@ -56,6 +55,60 @@ void FillFan(ImDrawList* dl, ImTextureID tex, const Vec2& centre, const std::vec
   dl->PopTextureID();
 }
 
+// Text and pictures: ImGui's own GL program, the vertex colour times the
+// texture. Plain fills (every corner on the atlas's white texel, which reads
+// as exactly 1) take the vertex colour as it is, without reading a texture.
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 Position;
+layout(location = 1) in vec2 UV;
+layout(location = 2) in vec4 Color;
+uniform mat4 ProjMtx;
+out vec2 Frag_UV;
+out vec4 Frag_Color;
+void main() {
+  Frag_UV = UV;
+  Frag_Color = Color;
+  gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
+}
+)";
+constexpr const char* kTextured = R"(
+uniform sampler2D Texture;
+in vec2 Frag_UV;
+in vec4 Frag_Color;
+layout(location = 0) out vec4 Out_Color;
+void main() { Out_Color = Frag_Color * texture(Texture, Frag_UV.st); }
+)";
+// Rounded rectangles' shape quads cover each pixel by its distance to the
+// edge (ShapeCover); every other plain triangle carries a shape that covers
+// it all.
+constexpr const char* kPlainVertex = R"(
+layout(location = 0) in vec2 Position;
+layout(location = 2) in vec4 Color;
+layout(location = 3) in vec2 Local;
+layout(location = 4) in vec3 Shape;
+uniform mat4 ProjMtx;
+out vec4 Frag_Color;
+out vec2 Frag_Local;
+out vec3 Frag_Shape;
+void main() {
+  Frag_Color = Color;
+  Frag_Local = Local;
+  Frag_Shape = Shape;
+  gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
+}
+)";
+constexpr const char* kPlain = R"(
+in vec4 Frag_Color;
+in vec2 Frag_Local;
+in vec3 Frag_Shape;
+layout(location = 0) out vec4 Out_Color;
+void main() {
+  vec2 q = abs(Frag_Local) - Frag_Shape.xy;
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - Frag_Shape.z;
+  Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
 float Luminance(const Color& c) {
   return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
@@ -69,6 +122,38 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::string imagesDir,
                       std::string& error) {
   imagesDir_ = std::move(imagesDir);
+  window_ = window;
+  const std::string header = GlslHeader(gles);
+  textured_.id = BuildProgram(header, kVertex, kTextured, "interface", error);
+  if (textured_.id) plain_.id = BuildProgram(header, kPlainVertex, kPlain, "interface fill", error);
+  if (!plain_.id) {
+    if (textured_.id) glDeleteProgram(textured_.id);
+    textured_.id = 0;
+    return false;
+  }
+  for (Program* p : {&textured_, &plain_}) {
+    p->projection = glGetUniformLocation(p->id, "ProjMtx");
+    glUseProgram(p->id);
+    if (p == &textured_) glUniform1i(glGetUniformLocation(p->id, "Texture"), 0);
+  }
+  glUseProgram(0);
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  for (GLuint a : {0u, 1u, 2u, 3u, 4u}) glEnableVertexAttribArray(a);
+  auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                        at(offsetof(UiVertex, col)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, local)));
+  // inner and radius, side by side
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, inner)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -80,10 +165,9 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::strin
     error = "the interface could not attach to the window";
     return false;
   }
-  if (!ImGui_ImplOpenGL3_Init(gles ? "#version 300 es" : "#version 330 core")) {
-    error = "the interface could not set up its OpenGL drawing";
-    return false;
-  }
+  io.BackendRendererName = "yardwork";
+  // Draw lists past 64k vertices keep 16-bit indices with a vertex offset.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   std::ifstream f(kFontPath, std::ios::binary);
   fontData_.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   if (fontData_.empty())
@@ -129,10 +213,111 @@ void UiRenderer::RebuildAtlas() {
     }
   }
   io.Fonts->Build();
-  if (backendFrameDone_) {
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+  UploadAtlas();
+}
+
+void UiRenderer::UploadAtlas() {
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  if (!atlas_) glGenTextures(1, &atlas_);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(atlas_)));
+}
+
+// What ImGui needs each frame: the window's size and the time step. The
+// game reads its own input, so ImGui's pointer and cursor are left alone
+// (the SDL backend's frame start asks the X server for the pointer).
+void UiRenderer::NewFrame() {
+  ImGuiIO& io = ImGui::GetIO();
+  int w = 0, h = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  io.DisplaySize = ImVec2(static_cast<float>(w), static_cast<float>(h));
+  if (w > 0 && h > 0)
+    io.DisplayFramebufferScale =
+        ImVec2(static_cast<float>(dw) / static_cast<float>(w), static_cast<float>(dh) / h);
+  const uint64_t now = SDL_GetPerformanceCounter();
+  const double dt = lastTicks_ ? static_cast<double>(now - lastTicks_) /
+                                     static_cast<double>(SDL_GetPerformanceFrequency())
+                               : 1.0 / 60.0;
+  io.DeltaTime = dt > 0 ? static_cast<float>(dt) : 1.0f / 60.0f;
+  lastTicks_ = now;
+  ImGui::NewFrame();
+}
+
+void UiRenderer::Submit(const ImDrawData& data) {
+  const int fbW = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+  const int fbH = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+  BuildUiBatches(data, ImGui::GetFontTexUvWhitePixel(), ImGui::GetIO().Fonts->TexID, shapes_, fbW,
+                 fbH, work_);
+  stats_ =
+      Stats{static_cast<int>(work_.vertices.size()), static_cast<int>(work_.indices.size() / 3), 0};
+  if (work_.batches.empty()) return;
+  glViewport(0, 0, fbW, fbH);
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  glBindVertexArray(vao_);
+  // Fresh storage each frame, so the upload never waits on the last frame's draws.
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const size_t vbytes = work_.vertices.size() * sizeof(UiVertex);
+  const size_t ibytes = work_.indices.size() * sizeof(uint32_t);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vbytes), work_.vertices.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ibytes), work_.indices.data(),
+               GL_STREAM_DRAW);
+  const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
+  const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
+  // clang-format off
+  const float ortho[16] = {
+      2 / (r - l),       0,                 0,  0,
+      0,                 2 / (t - b),       0,  0,
+      0,                 0,                 -1, 0,
+      (r + l) / (l - r), (t + b) / (b - t), 0,  1};
+  // clang-format on
+  for (Program* p : {&textured_, &plain_}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->projection, 1, GL_FALSE, ortho);
   }
+  glActiveTexture(GL_TEXTURE0);
+  GLuint program = plain_.id;
+  ImTextureID texture = nullptr;
+  int clip[4] = {-1, -1, -1, -1};
+  for (const UiBatch& batch : work_.batches) {
+    const GLuint want = batch.textured ? textured_.id : plain_.id;
+    if (want != program) glUseProgram(program = want);
+    if (batch.textured && batch.texture != texture) {
+      texture = batch.texture;
+      glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(texture)));
+    }
+    if (batch.clipX != clip[0] || batch.clipY != clip[1] || batch.clipW != clip[2] ||
+        batch.clipH != clip[3]) {
+      clip[0] = batch.clipX, clip[1] = batch.clipY, clip[2] = batch.clipW, clip[3] = batch.clipH;
+      glScissor(batch.clipX, batch.clipY, batch.clipW, batch.clipH);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(batch.firstIndex) * 4));
+    ++stats_.draws;
+  }
+  // Back to the state the world's passes start from.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
 }
 
 void UiRenderer::PrepareFont(const Engine& engine, const std::vector<UiItem>& shown,
@@ -284,10 +469,8 @@ float DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, 
 void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
                       const Button* hovered, const Button* pressed, const Overlay& overlay) {
   if (!ready_) return;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  backendFrameDone_ = true;
-  ImGui::NewFrame();
+  NewFrame();
+  shapes_.clear();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   const float s = scaler.scale();
 
@@ -307,7 +490,7 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       ImageRounded(dl, reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
                    V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light), round);
     else
-      RectFilled(dl, V(r.min), V(r.max), Col(img.color, alpha, light), round);
+      RectFilled(dl, V(r.min), V(r.max), Col(img.color, alpha, light), round, &shapes_);
   };
 
   for (const UiItem& it : items) {
@@ -334,7 +517,7 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         if (f->fillMethod == FillImage::Radial)
           FillFan(dl, tex, (r.min + r.max) * 0.5f, RadialFillRim(r, 1), r, t, Col(f->backColor));
         else
-          RectFilled(dl, V(r.min), V(r.max), Col(f->backColor), round);
+          RectFilled(dl, V(r.min), V(r.max), Col(f->backColor), round, &shapes_);
       }
       if (amount <= 0) continue;
       if (f->fillMethod == FillImage::Radial) {
@@ -346,7 +529,7 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         if (t)
           ImageRounded(dl, tex, V(part.min), V(part.max), V(uv0), V(uv1), Col(f->color), pr);
         else
-          RectFilled(dl, V(part.min), V(part.max), Col(f->color), pr);
+          RectFilled(dl, V(part.min), V(part.max), Col(f->color), pr, &shapes_);
       }
     } else if (auto* img = dynamic_cast<const Image*>(w)) {
       image(*img, r, 1, 1);
@@ -364,9 +547,9 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
       if (bar) bar->barSize = height > r.size().y ? r.size().y / height : 1.0f;
     } else if (auto* sb = dynamic_cast<const Scrollbar*>(w)) {
       const float round = std::min(r.size().x, r.size().y) * 0.5f;
-      RectFilled(dl, V(r.min), V(r.max), Col(sb->color), round);
+      RectFilled(dl, V(r.min), V(r.max), Col(sb->color), round, &shapes_);
       const UiRect h = ScrollbarHandle(r, *sb);
-      RectFilled(dl, V(h.min), V(h.max), Col(sb->handleColor), round);
+      RectFilled(dl, V(h.min), V(h.max), Col(sb->handleColor), round, &shapes_);
     }
   }
 
@@ -377,11 +560,11 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, corner_.c_str());
     const ImVec2 at(scaler.window.x - size.x - 10, scaler.window.y - size.y - 8);
     RectFilled(dl, ImVec2(at.x - 6, at.y - 4), ImVec2(at.x + size.x + 6, at.y + size.y + 4),
-               IM_COL32(0, 0, 0, 150), 4);
+               IM_COL32(0, 0, 0, 150), 4, &shapes_);
     dl->AddText(font, px, at, IM_COL32(255, 255, 255, 235), corner_.c_str());
   }
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  Submit(*ImGui::GetDrawData());
 }
 
 // The desktop host's stand-in for a phone's full-screen video ad: the frame
@@ -423,13 +606,19 @@ void UiRenderer::DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay
 }
 
 void UiRenderer::Shutdown() {
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (textured_.id) glDeleteProgram(textured_.id);
+  if (plain_.id) glDeleteProgram(plain_.id);
+  atlas_ = vbo_ = ibo_ = vao_ = textured_.id = plain_.id = 0;
   if (!ready_) return;
   for (auto& [name, t] : sprites_)
     if (t.id) glDeleteTextures(1, &t.id);
   sprites_.clear();
   for (auto& [id, u] : uploads_) glDeleteTextures(1, &u.gl.id);
   uploads_.clear();
-  ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   delete static_cast<ImVector<ImWchar>*>(ranges_);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/window/core/UiBatches.h"
 #include "app/window/core/UiLayout.h"
 #include "app/window/gl/Gl.h"
 
@@ -42,6 +43,11 @@ class UiRenderer {
   void Draw(const std::vector<UiItem>& items, const UiScaler& scaler, const Button* hovered,
             const Button* pressed, const Overlay& overlay);
   void Shutdown();
+  // What the last frame's interface handed to GL.
+  struct Stats {
+    int vertices = 0, triangles = 0, draws = 0;
+  };
+  const Stats& stats() const { return stats_; }
   // A line of small text in the bottom-right corner (the stats counter); empty: none.
   void SetCornerText(std::string text) { corner_ = std::move(text); }
 
@@ -58,11 +64,25 @@ class UiRenderer {
   ImFont* FontFor(float pixels) const;
   void DrawVideo(ImDrawList* dl, const UiScaler& scaler, const Overlay& overlay);
   void RebuildAtlas();
+  void UploadAtlas();
+  void NewFrame();
+  void Submit(const ImDrawData& data);
   bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
 
   bool ready_ = false;
+  SDL_Window* window_ = nullptr;
   std::string corner_;
-  bool backendFrameDone_ = false;
+  uint64_t lastTicks_ = 0;
+  // The two programs: pictures and text, and plain fills that read no texture.
+  struct Program {
+    GLuint id = 0;
+    GLint projection = -1;
+  };
+  Program textured_, plain_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
+  UiShapes shapes_;
+  UiDrawWork work_;
+  Stats stats_;
   std::string imagesDir_;
   std::vector<unsigned char> fontData_;
   std::vector<bool> known_;       // code points in the atlas
