@@ -66,6 +66,16 @@ inline bool DrawnDepthFirst(const MeshKey& key) {
   return (key.kind == MeshKind::Box && key.detail == 1) || key.kind == MeshKind::Plane;
 }
 
+// Which program the lit pass shades a batch with: ray-cast spheres their
+// own; boxes and planes, which have one normal per face, one that works out
+// per face what the curved shapes' works out per pixel.
+enum class LitShading { Curved, RayCastSphere, FlatFaces };
+inline LitShading LitShadingFor(const MeshKey& key) {
+  if (RayCast(key)) return LitShading::RayCastSphere;
+  return key.kind == MeshKind::Box || key.kind == MeshKind::Plane ? LitShading::FlatFaces
+                                                                  : LitShading::Curved;
+}
+
 struct Batch {
   MeshKey mesh;
   bool twoSided = false;  // planes are seen from both sides

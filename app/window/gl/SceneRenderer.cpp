@@ -58,14 +58,7 @@ void main() {
 // up, with SHADOW_RANGE as well it asks the map's range map first. (A
 // uniform switch would not do: a software renderer runs both sides of a
 // branch, so the look-ups would cost as much with shadows off.)
-const char* kLitFragment = R"(
-#ifndef SPHERE_RAY_CAST
-in vec3 vNormal;
-in vec3 vWorld;
-in vec3 vLight;
-#endif
-flat in vec4 vColor;
-flat in float vEmissive;
+const char* kSunFragment = R"(
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -73,6 +66,9 @@ uniform vec3 uAmbientGround;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;          // fog = distance * x + y
+#ifndef SPHERE_RAY_CAST
+in vec3 vLight;
+#endif
 uniform vec2 uShadowTexel;  // x: one texel of the map, y: the map's far end less the bias
 uniform sampler2DShadow uShadowMap;
 #ifdef SHADOW_RANGE
@@ -124,6 +120,16 @@ float SunVisibility() {
   return 1.0;
 #endif
 }
+)";
+
+// The curved shapes' lit program, after kSunFragment: the normal per pixel.
+const char* kLitFragment = R"(
+#ifndef SPHERE_RAY_CAST
+in vec3 vNormal;
+in vec3 vWorld;
+#endif
+flat in vec4 vColor;
+flat in float vEmissive;
 
 void main() {
 #ifdef SPHERE_RAY_CAST
@@ -157,6 +163,67 @@ void main() {
   float fog = clamp(eye2 * eyeInv * uFog.x + uFog.y, 0.0, 1.0);
   color = mix(color, uFogColor, fog * fog);
   fragColor = vec4(color, vColor.a);
+}
+)";
+
+// Boxes and planes (LitShading::FlatFaces): one normal per face, so the vertex program
+// works out what light the face takes from the sky and the full sun, and
+// which side of it the eye is on; per pixel only the sheen, the shadow and
+// the fog are left. Shades as kLitVertex and kLitFragment do.
+const char* kFlatVertex = R"(
+layout(location = 1) in vec3 aNormal;
+layout(location = 6) in vec4 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+uniform mat4 uLightViewProj;
+uniform float uNormalOffset;
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+out vec3 vEye;  // from the surface to the eye
+out vec3 vLight;
+flat out vec4 vNormal;   // turned to the eye's side; w: 1 where it faces the sun
+flat out vec4 vAmbient;  // the colour in the sky's light (all of a glowing one's), and alpha
+flat out vec4 vSun;      // what a full sun adds, and the sheen's strength
+void main() {
+  vec4 world = InstanceWorld();
+  vEye = uEye - world.xyz;
+  vec3 outward = normalize(mat3(iNormal0.xyz, iNormal1, iNormal2) * aNormal);
+  vLight = (uLightViewProj * vec4(world.xyz + outward * uNormalOffset, 1.0)).xyz;
+  vec3 n = dot(outward, vEye) < 0.0 ? -outward : outward;
+  float ndl = max(dot(n, -uSunDir), 0.0);
+  bool glows = iNormal0.w > 0.5;
+  vNormal = vec4(n, ndl > 0.0 ? 1.0 : 0.0);
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vAmbient = vec4(glows ? iColor.rgb : iColor.rgb * ambient, iColor.a);
+  vSun = glows ? vec4(0.0) : vec4(iColor.rgb * uSunColor * ndl, 0.12);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFlatFragment = R"(
+in vec3 vEye;
+flat in vec4 vNormal;
+flat in vec4 vAmbient;
+flat in vec4 vSun;
+
+void main() {
+  float eye2 = dot(vEye, vEye);
+  float eyeInv = inversesqrt(eye2);
+  float vis = vNormal.w > 0.5 ? SunVisibility() : 1.0;
+  vec3 hv = -uSunDir + vEye * eyeInv;
+  float h1 = max(dot(vNormal.xyz, hv), 0.0) * inversesqrt(dot(hv, hv));
+  float h2 = h1 * h1;
+  float h4 = h2 * h2;
+  float h8 = h4 * h4;
+  float spec = h8 * h8 * h8 * vSun.w * vis;
+  vec3 color = vAmbient.rgb + vSun.rgb * vis + uSunColor * spec;
+  float fog = clamp(eye2 * eyeInv * uFog.x + uFog.y, 0.0, 1.0);
+  color = mix(color, uFogColor, fog * fog);
+  fragColor = vec4(color, vAmbient.a);
 }
 )";
 
@@ -437,24 +504,32 @@ void SceneRenderer::DepthRange(float nearDepth, float farDepth) const {
 bool SceneRenderer::Init(bool gles, std::string& error) {
   gles_ = gles;
   const std::string header = GlslHeader(gles);
-  static const char* const kNames[6] = {
-      "lit",         "lit (shadowed)",         "lit (shadowed, ranged)",
-      "lit spheres", "lit spheres (shadowed)", "lit spheres (shadowed, ranged)"};
+  static const char* const kNames[9] = {"lit",
+                                        "lit (shadowed)",
+                                        "lit (shadowed, ranged)",
+                                        "lit spheres",
+                                        "lit spheres (shadowed)",
+                                        "lit spheres (shadowed, ranged)",
+                                        "lit flat faces",
+                                        "lit flat faces (shadowed)",
+                                        "lit flat faces (shadowed, ranged)"};
   static const char* const kDefines[3] = {"", "#define SUN_SHADOWS\n",
                                           "#define SUN_SHADOWS\n#define SHADOW_RANGE\n"};
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 9; ++i) {
     LitProgram& lp = lit_[i];
-    const bool spheres = i >= 3;
     const std::string defines = header + kDefines[i % 3];
-    if (spheres)
+    if (i >= 6)
+      lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kFlatVertex).c_str(),
+                           (std::string(kSunFragment) + kFlatFragment).c_str(), kNames[i], error);
+    else if (i >= 3)
       lp.id = BuildProgram(defines, (std::string(kSphereVertexPrelude) + kSphereVertex).c_str(),
                            (std::string(kSphereFragmentHead) + kSphereFragmentPrelude +
-                            kLitFragment + kSphereFragmentTail)
+                            kSunFragment + kLitFragment + kSphereFragmentTail)
                                .c_str(),
                            kNames[i], error);
     else
       lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
-                           kLitFragment, kNames[i], error);
+                           (std::string(kSunFragment) + kLitFragment).c_str(), kNames[i], error);
     if (!lp.id) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
     lp.u = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
@@ -633,7 +708,9 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
     if (use != BatchUse::DepthFirst) {
       // Ray-cast spheres have programs of their own; see-through batches
       // may take turns with the meshes'.
-      const GLuint program = lit ? litPrograms_[rayCast ? 1 : 0] : rayCast ? sphereDepth_ : depth_;
+      const GLuint program = lit       ? litPrograms_[static_cast<int>(LitShadingFor(b.mesh))]
+                             : rayCast ? sphereDepth_
+                                       : depth_;
       if (program != bound) glUseProgram(bound = program);
     }
     const Mesh& m = MeshOf(b.mesh);
@@ -807,6 +884,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   const LitProgram& lit = lit_[look];
   litPrograms_[0] = lit.id;
   litPrograms_[1] = lit_[3 + look].id;
+  litPrograms_[2] = lit_[6 + look].id;
   const Mat4 invViewProj = glm::inverse(viewProj);
   // The sun's view into its map's texture space, less a bias of a few
   // centimetres along the light (whatever depth the fitted map spans).
@@ -825,7 +903,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glBindTexture(GL_TEXTURE_2D, rangeTex_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  for (const LitProgram* p : {&lit_[3 + look], &lit_[look]}) {
+  for (const LitProgram* p : {&lit_[6 + look], &lit_[3 + look], &lit_[look]}) {
     glUseProgram(p->id);
     glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));

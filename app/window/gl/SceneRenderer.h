@@ -84,7 +84,8 @@ class SceneRenderer {
   std::map<int, Mesh> capsules_;  // by MeshKey detail: height ratio and level
   // The lit program without (0) and with (1) the shadow map look-ups, and
   // with them asking the range map first (2); the same for ray-cast spheres
-  // (3, 4, 5); and the locations of their uniforms.
+  // (3, 4, 5) and for flat-faced shapes (6, 7, 8); and the locations of their
+  // uniforms.
   struct LitProgram {
     GLuint id = 0;
     struct {
@@ -92,8 +93,8 @@ class SceneRenderer {
           fog, shadowMap, shadowTexel, normalOffset, invViewProj, shadowRange, shadowTaps;
     } u{};
   };
-  LitProgram lit_[6];                          // by look (see Draw), meshes then ray-cast spheres
-  GLuint litPrograms_[2] = {};                 // this frame's: meshes, ray-cast spheres
+  LitProgram lit_[9];           // by look (see Draw): curved meshes, ray-cast spheres, flat faces
+  GLuint litPrograms_[3] = {};  // this frame's, by LitShading
   GLuint depth_ = 0, sky_ = 0, emptyVao_ = 0;  // depth_: the shadow map and the depth pre-pass
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;  // instances the buffer holds

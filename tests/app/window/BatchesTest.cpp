@@ -210,6 +210,41 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   EXPECT_EQ(list.batches[casters.begin + 1].mesh, (MeshKey{MeshKind::Sphere, 1}));
 }
 
+// Boxes and planes at any size take the flat-faced program, ray-cast spheres
+// their own, and every other mesh (a sphere's too) the curved one.
+TEST(Batches, EachBatchIsShadedByTheProgramItsMeshNeeds) {
+  const Vec3 eye(0, 1.6f, 0);
+  const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
+                    ViewMatrix(eye, Vec3(0, 0, 1), Vec3(0, 1, 0));
+  const struct {
+    const char* what;
+    MeshKind mesh;
+    Vec3 at, size;
+    LitShading shading;
+  } cases[] = {
+      {"the lawn", MeshKind::Box, Vec3(0, -0.05f, 6), Vec3(20, 0.1f, 20), LitShading::FlatFaces},
+      {"a fence rail", MeshKind::Box, Vec3(1, 1, 12), Vec3(2.5f, 0.08f, 0.05f),
+       LitShading::FlatFaces},
+      {"a path", MeshKind::Plane, Vec3(0, 0.01f, 5), Vec3(1, 1, 8), LitShading::FlatFaces},
+      {"a trunk", MeshKind::Cylinder, Vec3(0, 1.5f, 8), Vec3(0.3f, 3, 0.3f), LitShading::Curved},
+      {"a bloom", MeshKind::Capsule, Vec3(0, 0.3f, 3), Vec3(0.2f), LitShading::Curved},
+      {"a bush", MeshKind::Sphere, Vec3(0, 1, 6), Vec3(1), LitShading::RayCastSphere},
+      // The near plane would cut it: drawn with the sphere mesh.
+      {"a bush round the eye", MeshKind::Sphere, eye, Vec3(1), LitShading::Curved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawItem d = Item(c.mesh, c.at);
+    d.model = d.model * Scale(c.size);
+    d.radius = BoundingRadius(d.model, MeshHalfHeight(c.mesh, 1));
+    d.distance = glm::length(c.at - eye);
+    BatchList list;
+    const BatchRange r = AddBatches({d}, view, BatchOrder::ByMesh, false, list);
+    ASSERT_EQ(r.end - r.begin, 1u);
+    EXPECT_EQ(LitShadingFor(list.batches[r.begin].mesh), c.shading);
+  }
+}
+
 TEST(Batches, DetailAndTheDepthPassFollowTheSizeOnScreen) {
   auto shape = [](MeshKind mesh, const Vec3& at, const Vec3& size) {
     DrawItem d = Item(mesh, at);
