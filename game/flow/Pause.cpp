@@ -42,6 +42,7 @@ void Pause::Register(TypeRegistry& r) {
       .Field("Mof", &Pause::Mof)
       .Field("soundon", &Pause::soundon)
       .Field("soundof", &Pause::soundof)
+      .Field("closeOnResume", &Pause::closeOnResume)
       .Op("OnPauseGame", &Pause::OnPauseGame)
       .Op("OnSetShadow", &Pause::OnSetShadow)
       .Op("OnSetMusic", &Pause::OnSetMusic)
@@ -105,6 +106,7 @@ void Pause::OnPauseGame(int nm) {
     engine().SetTimeScale(1);
     if (auto* look = cameraLook.get()) look->SetEnabled(true);
     SetShown(PauseGame, false);
+    for (const auto& h : closeOnResume) SetShown(h, false);
   }
 }
 

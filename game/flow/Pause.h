@@ -18,6 +18,8 @@
 //
 // The same component serves the menus' settings panels, where it has no
 // pause panel, camera look or music sources: what is missing is skipped.
+#include <vector>
+
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
@@ -34,6 +36,9 @@ class Pause : public Component {
   Handle<MouseLook> cameraLook;
   Handle<AudioSource> audioSourceFoneMus1, audioSourceFoneMus2;
   Handle<SceneObject> Son, Sof, Mon, Mof, soundon, soundof;
+  // Dialogs inside the pause panel (the leave dialog) that resuming closes,
+  // so that the next pause opens on the panel itself.
+  std::vector<Handle<SceneObject>> closeOnResume;
 
   void OnPauseGame(int nm);
   void OnSetShadow(int num);
