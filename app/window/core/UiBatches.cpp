@@ -11,12 +11,9 @@ namespace {
 bool Clear(const ImDrawVert& v) {
   return (v.col & IM_COL32_A_MASK) == 0;
 }
-bool White(const ImDrawVert& v, const ImVec2& uv) {
-  return v.uv.x == uv.x && v.uv.y == uv.y;
-}
 bool SameKind(const UiBatch& a, const UiBatch& b) {
-  return a.textured == b.textured && a.texture == b.texture && a.clipX == b.clipX &&
-         a.clipY == b.clipY && a.clipW == b.clipW && a.clipH == b.clipH;
+  return a.texture == b.texture && a.clipX == b.clipX && a.clipY == b.clipY && a.clipW == b.clipW &&
+         a.clipH == b.clipH;
 }
 // Touching boxes count: a pixel on the shared edge may be either's.
 bool Overlap(const UiDrawWork::Run& a, const UiDrawWork::Run& b) {
@@ -40,8 +37,8 @@ void UiDrawWork::Clear() {
   runsUsed = 0;
 }
 
-void BuildUiBatches(const ImDrawData& data, const ImVec2& whiteUv, ImTextureID atlas,
-                    const UiShapes& shapes, int fbWidth, int fbHeight, UiDrawWork& out) {
+void BuildUiBatches(const ImDrawData& data, const UiShapes& shapes, int fbWidth, int fbHeight,
+                    UiDrawWork& out) {
   out.Clear();
   if (fbWidth <= 0 || fbHeight <= 0) return;
   const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
@@ -102,7 +99,6 @@ void BuildUiBatches(const ImDrawData& data, const ImVec2& whiteUv, ImTextureID a
       const ImVec2 c1(x1 / scale.x + off.x, (fbHeight - y0) / scale.y + off.y);
       const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
       const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-      const bool atlasCmd = cmd.TextureId == atlas;
       UiDrawWork::Run* run = nullptr;
       for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
         const ImDrawVert &a = vtx[idx[i]], &b = vtx[idx[i + 1]], &c = vtx[idx[i + 2]];
@@ -112,8 +108,7 @@ void BuildUiBatches(const ImDrawData& data, const ImVec2& whiteUv, ImTextureID a
         const ImVec2 hi(std::max({a.pos.x, b.pos.x, c.pos.x}),
                         std::max({a.pos.y, b.pos.y, c.pos.y}));
         if (hi.x <= c0.x || lo.x >= c1.x || hi.y <= c0.y || lo.y >= c1.y) continue;
-        key.textured = !atlasCmd || !White(a, whiteUv) || !White(b, whiteUv) || !White(c, whiteUv);
-        key.texture = key.textured ? cmd.TextureId : nullptr;
+        key.texture = cmd.TextureId;
         if (!run || !SameKind(run->key, key)) run = &newRun(key);
         run->min = ImVec2(std::min(run->min.x, lo.x), std::min(run->min.y, lo.y));
         run->max = ImVec2(std::max(run->max.x, hi.x), std::max(run->max.y, hi.y));

@@ -1,18 +1,16 @@
 #pragma once
 // Turns the interface's ImGui draw data into the GL work of one frame: one
 // vertex and index array for all lists, and batches of triangles that share
-// a program, a texture and a scissor box. Mesa's software renderer shades
-// every pixel a triangle covers through the bound program and pays for each
+// a texture and a scissor box. Mesa's software renderer pays for each
 // triangle and each draw call on the thread that records them, so:
-// - plain fills (every corner on the atlas's white texel) and the shape
-//   quads of rounded rectangles go through a program that reads no texture;
 // - triangles nothing can be seen of (clear at all three corners, or wholly
 //   outside their clip box) are left out;
 // - runs of triangles are put in layers: a run is drawn after every earlier
-//   run it may overlap that uses another program, texture or box, and with
-//   the earlier runs of its own kind it overlaps, in their order. Runs that
+//   run it may overlap that uses another texture or box, and with the
+//   earlier runs of its own kind it overlaps, in their order. Runs that
 //   overlap nothing drawn differently share a draw call, so the picture is
-//   what drawing every triangle in ImGui's order would give.
+//   what drawing every triangle in ImGui's order would give, and the HUD
+//   (fills and text on the font atlas) is one draw call.
 #include <imgui.h>
 
 #include <cstdint>
@@ -32,7 +30,7 @@ struct UiVertex {
   float radius = 1;
 };
 
-// The cover the plain program gives a pixel at `local` of a shape: 1 inside,
+// The cover the interface's program gives a pixel at `local` of a shape: 1 inside,
 // 0 half a pixel past the edge and beyond, falling evenly in between.
 float ShapeCover(const ImVec2& local, const ImVec2& inner, float radius);
 
@@ -40,7 +38,6 @@ struct UiBatch {
   uint32_t firstIndex = 0;  // into UiDrawWork::indices
   uint32_t count = 0;       // indices, three per triangle
   ImTextureID texture = nullptr;
-  bool textured = true;  // false: the plain program
   // Scissor box in framebuffer pixels, GL's way up (y from the bottom).
   int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
 };
@@ -62,12 +59,10 @@ struct UiDrawWork {
   size_t runsUsed = 0;
 };
 
-// `whiteUv` is the atlas's white texel (ImGui::GetFontTexUvWhitePixel) and
-// `atlas` the atlas's texture: only its triangles can be plain fills.
 // `shapes`: the rounded rectangles RectFilled noted this frame.
 // `fbWidth`/`fbHeight` the framebuffer in pixels (the data's framebuffer scale
 // turns clip boxes into them).
-void BuildUiBatches(const ImDrawData& data, const ImVec2& whiteUv, ImTextureID atlas,
-                    const UiShapes& shapes, int fbWidth, int fbHeight, UiDrawWork& out);
+void BuildUiBatches(const ImDrawData& data, const UiShapes& shapes, int fbWidth, int fbHeight,
+                    UiDrawWork& out);
 
 }  // namespace yw

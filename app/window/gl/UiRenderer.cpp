@@ -55,49 +55,33 @@ void FillFan(ImDrawList* dl, ImTextureID tex, const Vec2& centre, const std::vec
   dl->PopTextureID();
 }
 
-// Text and pictures: ImGui's own GL program, the vertex colour times the
-// texture. Plain fills (every corner on the atlas's white texel, which reads
-// as exactly 1) take the vertex colour as it is, without reading a texture.
+// ImGui's GL program, the vertex colour times the texture (plain fills sit
+// on the atlas's white texel, which reads as exactly 1), with the cover of
+// the shape a vertex carries: a rounded rectangle's shape quad covers each
+// pixel by its distance to the edge (ShapeCover); every other triangle's
+// shape covers it all, so text and pictures come out as ImGui draws them.
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 Position;
 layout(location = 1) in vec2 UV;
 layout(location = 2) in vec4 Color;
-uniform mat4 ProjMtx;
-out vec2 Frag_UV;
-out vec4 Frag_Color;
-void main() {
-  Frag_UV = UV;
-  Frag_Color = Color;
-  gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
-}
-)";
-constexpr const char* kTextured = R"(
-uniform sampler2D Texture;
-in vec2 Frag_UV;
-in vec4 Frag_Color;
-layout(location = 0) out vec4 Out_Color;
-void main() { Out_Color = Frag_Color * texture(Texture, Frag_UV.st); }
-)";
-// Rounded rectangles' shape quads cover each pixel by its distance to the
-// edge (ShapeCover); every other plain triangle carries a shape that covers
-// it all.
-constexpr const char* kPlainVertex = R"(
-layout(location = 0) in vec2 Position;
-layout(location = 2) in vec4 Color;
 layout(location = 3) in vec2 Local;
 layout(location = 4) in vec3 Shape;
 uniform mat4 ProjMtx;
+out vec2 Frag_UV;
 out vec4 Frag_Color;
 out vec2 Frag_Local;
 out vec3 Frag_Shape;
 void main() {
+  Frag_UV = UV;
   Frag_Color = Color;
   Frag_Local = Local;
   Frag_Shape = Shape;
   gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
 }
 )";
-constexpr const char* kPlain = R"(
+constexpr const char* kFragment = R"(
+uniform sampler2D Texture;
+in vec2 Frag_UV;
 in vec4 Frag_Color;
 in vec2 Frag_Local;
 in vec3 Frag_Shape;
@@ -105,7 +89,8 @@ layout(location = 0) out vec4 Out_Color;
 void main() {
   vec2 q = abs(Frag_Local) - Frag_Shape.xy;
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - Frag_Shape.z;
-  Out_Color = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
+  vec4 c = vec4(Frag_Color.rgb, Frag_Color.a * clamp(0.5 - d, 0.0, 1.0));
+  Out_Color = c * texture(Texture, Frag_UV.st);
 }
 )";
 
@@ -124,18 +109,11 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::strin
   imagesDir_ = std::move(imagesDir);
   window_ = window;
   const std::string header = GlslHeader(gles);
-  textured_.id = BuildProgram(header, kVertex, kTextured, "interface", error);
-  if (textured_.id) plain_.id = BuildProgram(header, kPlainVertex, kPlain, "interface fill", error);
-  if (!plain_.id) {
-    if (textured_.id) glDeleteProgram(textured_.id);
-    textured_.id = 0;
-    return false;
-  }
-  for (Program* p : {&textured_, &plain_}) {
-    p->projection = glGetUniformLocation(p->id, "ProjMtx");
-    glUseProgram(p->id);
-    if (p == &textured_) glUniform1i(glGetUniformLocation(p->id, "Texture"), 0);
-  }
+  program_ = BuildProgram(header, kVertex, kFragment, "interface", error);
+  if (!program_) return false;
+  projection_ = glGetUniformLocation(program_, "ProjMtx");
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "Texture"), 0);
   glUseProgram(0);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -256,8 +234,7 @@ void UiRenderer::NewFrame() {
 void UiRenderer::Submit(const ImDrawData& data) {
   const int fbW = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int fbH = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
-  BuildUiBatches(data, ImGui::GetFontTexUvWhitePixel(), ImGui::GetIO().Fonts->TexID, shapes_, fbW,
-                 fbH, work_);
+  BuildUiBatches(data, shapes_, fbW, fbH, work_);
   stats_ =
       Stats{static_cast<int>(work_.vertices.size()), static_cast<int>(work_.indices.size() / 3), 0};
   if (work_.batches.empty()) return;
@@ -287,18 +264,13 @@ void UiRenderer::Submit(const ImDrawData& data) {
       0,                 0,                 -1, 0,
       (r + l) / (l - r), (t + b) / (b - t), 0,  1};
   // clang-format on
-  for (Program* p : {&textured_, &plain_}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->projection, 1, GL_FALSE, ortho);
-  }
+  glUseProgram(program_);
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
   glActiveTexture(GL_TEXTURE0);
-  GLuint program = plain_.id;
   ImTextureID texture = nullptr;
   int clip[4] = {-1, -1, -1, -1};
   for (const UiBatch& batch : work_.batches) {
-    const GLuint want = batch.textured ? textured_.id : plain_.id;
-    if (want != program) glUseProgram(program = want);
-    if (batch.textured && batch.texture != texture) {
+    if (batch.texture != texture) {
       texture = batch.texture;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(texture)));
     }
@@ -610,9 +582,8 @@ void UiRenderer::Shutdown() {
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (textured_.id) glDeleteProgram(textured_.id);
-  if (plain_.id) glDeleteProgram(plain_.id);
-  atlas_ = vbo_ = ibo_ = vao_ = textured_.id = plain_.id = 0;
+  if (program_) glDeleteProgram(program_);
+  atlas_ = vbo_ = ibo_ = vao_ = program_ = 0;
   if (!ready_) return;
   for (auto& [name, t] : sprites_)
     if (t.id) glDeleteTextures(1, &t.id);

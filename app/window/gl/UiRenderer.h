@@ -73,12 +73,8 @@ class UiRenderer {
   SDL_Window* window_ = nullptr;
   std::string corner_;
   uint64_t lastTicks_ = 0;
-  // The two programs: pictures and text, and plain fills that read no texture.
-  struct Program {
-    GLuint id = 0;
-    GLint projection = -1;
-  };
-  Program textured_, plain_;
+  GLuint program_ = 0;
+  GLint projection_ = -1;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
   UiShapes shapes_;
   UiDrawWork work_;

@@ -12,9 +12,9 @@
 namespace yw {
 namespace {
 
-const ImVec2 kWhite(0.01f, 0.02f);
 const ImTextureID kAtlas = reinterpret_cast<ImTextureID>(intptr_t{1});
 const ImTextureID kPicture = reinterpret_cast<ImTextureID>(intptr_t{7});
+const ImTextureID kOther = reinterpret_cast<ImTextureID>(intptr_t{8});
 
 // A draw list as a frame starts it, without an ImGui context, on a
 // 1280x720 window.
@@ -25,22 +25,24 @@ struct List {
   ImDrawData data;
   UiShapes shapes;
   List() {
-    shared.TexUvWhitePixel = kWhite;
+    shared.TexUvWhitePixel = ImVec2(0.01f, 0.02f);
     shared.SetCircleTessellationMaxError(0.30f);
     dl._ResetForNewFrame();
     dl.Flags = ImDrawListFlags_AntiAliasedFill;
     dl.PushClipRect(ImVec2(0, 0), ImVec2(1280, 720));
     dl.PushTextureID(kAtlas);
   }
-  // A quad of glyph-like texels on the atlas (or a picture), or a plain one.
+  // A plain fill (f) or glyph-like texels (t) on the atlas, or a picture (p, q).
   void Quad(ImVec2 a, ImVec2 b, char kind, ImU32 col = IM_COL32(255, 255, 255, 255)) {
-    if (kind == 'p') dl.PushTextureID(kPicture);
+    const bool picture = kind == 'p' || kind == 'q';
+    if (picture) dl.PushTextureID(kind == 'p' ? kPicture : kOther);
     if (kind == 'f') {
       dl.PrimReserve(6, 4);  // as AddRectFilled, which would leave a clear one out itself
       dl.PrimRect(a, b, col);
-    } else
+    } else {
       dl.AddImage(dl._CmdHeader.TextureId, a, b, ImVec2(0.2f, 0.3f), ImVec2(0.4f, 0.5f), col);
-    if (kind == 'p') dl.PopTextureID();
+    }
+    if (picture) dl.PopTextureID();
   }
   UiDrawWork Build() {
     data.Valid = true;
@@ -52,16 +54,16 @@ struct List {
     data.DisplaySize = ImVec2(1280, 720);
     data.FramebufferScale = ImVec2(1, 1);
     UiDrawWork w;
-    BuildUiBatches(data, kWhite, kAtlas, shapes, 1280, 720, w);
+    BuildUiBatches(data, shapes, 1280, 720, w);
     return w;
   }
 };
 
-// What the batches hand to GL, as a string of kinds: f plain, t atlas, p picture.
+// What the batches hand to GL, as a string of their textures: a the atlas, p and q pictures.
 std::string Kinds(const UiDrawWork& w) {
   std::string s;
   for (const UiBatch& b : w.batches)
-    s += !b.textured ? 'f' : b.texture == kAtlas ? 't' : b.texture == kPicture ? 'p' : '?';
+    s += b.texture == kAtlas ? 'a' : b.texture == kPicture ? 'p' : b.texture == kOther ? 'q' : '?';
   return s;
 }
 
@@ -90,31 +92,40 @@ TEST(UiBatches, OverlappingTrianglesKeepImGuisOrderAndTheRestShareDrawCalls) {
     std::string kinds;  // the batches, in order
   };
   const Case cases[] = {
-      {"HUD: panels, then texts on them, then a bar",
+      {"HUD: panels, texts on them, a bar: fills and text share the atlas and one draw",
        {{10, 10, 500, 120, 'f'},
         {20, 20, 80, 40, 't'},
         {600, 10, 700, 60, 'f'},
         {610, 20, 690, 40, 't'},
         {130, 80, 430, 100, 'f'}},
-       "ft"},
-      {"a fill over a text drawn before it comes after it",
-       {{20, 20, 80, 40, 't'}, {10, 10, 500, 120, 'f'}},
-       "tf"},
-      {"a dialog over the HUD: its panel after the HUD's texts, its text last",
+       "a"},
+      {"a picture on a panel, text on the picture",
+       {{10, 10, 500, 120, 'f'}, {20, 20, 80, 80, 'p'}, {30, 40, 70, 60, 't'}},
+       "apa"},
+      {"pictures side by side share a draw, text over one comes after both",
        {{10, 10, 500, 120, 'f'},
-        {20, 20, 80, 40, 't'},
-        {0, 0, 1280, 720, 'f'},
-        {320, 200, 600, 240, 't'}},
-       "ftft"},
-      {"one kind stays one draw however it overlaps itself",
-       {{10, 10, 500, 120, 'f'}, {20, 20, 480, 100, 'f'}, {30, 30, 470, 90, 'f'}},
-       "f"},
-      {"a picture between text and text",
-       {{20, 20, 200, 60, 't'}, {100, 30, 140, 70, 'p'}, {110, 40, 130, 50, 't'}},
-       "tpt"},
+        {20, 20, 80, 80, 'p'},
+        {100, 20, 160, 80, 'p'},
+        {30, 40, 70, 60, 't'}},
+       "apa"},
+      {"a fill over a picture drawn before it comes after it",
+       {{20, 20, 80, 40, 'p'}, {10, 10, 500, 120, 'f'}},
+       "pa"},
+      {"overlapping pictures keep their order",
+       {{10, 10, 50, 50, 'p'}, {30, 10, 70, 50, 'q'}, {40, 10, 80, 50, 'p'}},
+       "pqp"},
       {"boxes that only touch count as overlapping",
-       {{10, 10, 50, 50, 'f'}, {50, 10, 90, 50, 't'}, {90, 10, 130, 50, 'f'}},
-       "ftf"},
+       {{10, 10, 50, 50, 'p'}, {50, 10, 90, 50, 'q'}, {90, 10, 130, 50, 'p'}},
+       "pqp"},
+      {"a dialog over the HUD: its dim after the HUD's picture, its picture last",
+       {{10, 10, 500, 120, 'f'},
+        {20, 20, 80, 80, 'p'},
+        {0, 0, 1280, 720, 'f'},
+        {320, 200, 600, 240, 'p'}},
+       "apap"},
+      {"one kind stays one draw however it overlaps itself",
+       {{10, 10, 500, 120, 'f'}, {20, 20, 480, 100, 't'}, {30, 30, 470, 90, 'f'}},
+       "a"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,7 +170,7 @@ TEST(UiBatches, InvisibleTrianglesAreLeftOutAndClipBoxesTurnGlsWayUp) {
   l.Quad(ImVec2(290, 310), ImVec2(310, 390), 'f');
   l.dl.PopClipRect();
   const UiDrawWork w = l.Build();
-  ASSERT_EQ(Kinds(w), "tf");
+  ASSERT_EQ(Kinds(w), "aa");
   EXPECT_EQ(w.batches[0].count, 6u);
   EXPECT_EQ(w.batches[0].clipX, 100);
   EXPECT_EQ(w.batches[0].clipY, 720 - 200);
@@ -191,7 +202,7 @@ TEST(UiBatches, RoundedFillsBecomeOneShapeQuadWithImGuisEdge) {
     ASSERT_EQ(ours.shapes.size(), 1u);
     EXPECT_NEAR(ours.shapes[0].radius, c.radius, 1e-3f);
     const UiDrawWork w = ours.Build();
-    ASSERT_EQ(Kinds(w), "f");
+    ASSERT_EQ(Kinds(w), "a");
     ASSERT_EQ(w.vertices.size(), 4u);
     EXPECT_EQ(w.batches[0].count, 6u);
     for (const UiVertex& v : w.vertices) {
