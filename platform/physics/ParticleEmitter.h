@@ -27,7 +27,8 @@ struct Particle {
   float age = 0;
 };
 
-class ParticleEmitter : public Component {
+// Final: the renderer's scene walk tells it by its exact type.
+class ParticleEmitter final : public Component {
  public:
   static constexpr const char* kTypeName = "ParticleEmitter";
   static void Register(TypeRegistry& r);

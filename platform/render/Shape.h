@@ -3,12 +3,13 @@
 // Sizes are in the object's local units before its scale: a box of `size`,
 // a sphere of diameter size.x, a cylinder or capsule of diameter size.x and
 // height size.y, a plane of size.x by size.z. Alpha below 1 draws see-through
-// (placement previews).
+// (placement previews). These components are final: the renderer's scene
+// walk tells them by their exact type.
 #include "platform/scenefile/TypeRegistry.h"
 
 namespace yw {
 
-class Shape : public Component {
+class Shape final : public Component {
  public:
   static constexpr const char* kTypeName = "Shape";
   static void Register(TypeRegistry& r);
@@ -22,7 +23,7 @@ class Shape : public Component {
   bool emissive = false;  // drawn unlit (lamps, sky objects, the night's moon)
 };
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   static constexpr const char* kTypeName = "Camera";
   static void Register(TypeRegistry& r);
@@ -33,7 +34,7 @@ class Camera : public Component {
   int depth = 0;  // among shown cameras the highest depth draws
 };
 
-class Light : public Component {
+class Light final : public Component {
  public:
   static constexpr const char* kTypeName = "Light";
   static void Register(TypeRegistry& r);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 #include "platform/physics/ParticleEmitter.h"
 
@@ -95,6 +96,22 @@ float BoundingRadius(const Mat4& model, float halfHeight) {
   return std::max(std::max(a, b), std::max(c, d));
 }
 
+Mat4 ChildWorld(const Mat4& parent, const Vec3& position, const Quat& rotation, const Vec3& scale) {
+  const glm::mat3 r = glm::mat3_cast(rotation);
+  Mat4 w;
+  for (int i = 0; i < 3; ++i)
+    w[i] = (parent[0] * r[i][0] + parent[1] * r[i][1] + parent[2] * r[i][2]) * scale[i];
+  w[3] = parent[0] * position.x + parent[1] * position.y + parent[2] * position.z + parent[3];
+  return w;
+}
+
+Mat4 TranslateScale(const Mat4& m, const Vec3& offset, const Vec3& scale) {
+  Mat4 w;
+  for (int i = 0; i < 3; ++i) w[i] = m[i] * scale[i];
+  w[3] = m[0] * offset.x + m[1] * offset.y + m[2] * offset.z + m[3];
+  return w;
+}
+
 bool BoxInView(const Mat4& viewProj, const Mat4& model, float halfHeight) {
   return ViewVolume(viewProj).HoldsBox(model, halfHeight);
 }
@@ -119,18 +136,22 @@ struct Walk {
   void Visit(const SceneObject& o, const Mat4& parentWorld, bool onRig, uint64_t cameraAbove) {
     if (!o.shownInHierarchy() || o.removed()) return;
     if (&o == rig) onRig = true;
-    const Mat4 world = parentWorld * glm::translate(Mat4(1), o.localPosition()) *
-                       glm::mat4_cast(o.localRotation()) * glm::scale(Mat4(1), o.localScale());
+    const Mat4 world =
+        ChildWorld(parentWorld, o.localPosition(), o.localRotation(), o.localScale());
+    // The types looked for are final, so their exact type tells them (a
+    // failed dynamic_cast for each of the many script components costs more
+    // than the rest of the walk).
     for (const auto& c : o.components())
-      if (!c->removed() && c->enabled() && dynamic_cast<const Camera*>(c.get()))
-        cameraAbove = o.id();
+      if (!c->removed() && c->enabled() && typeid(*c) == typeid(Camera)) cameraAbove = o.id();
     for (const auto& c : o.components()) {
       if (c->removed() || !c->enabled()) continue;
-      if (auto* s = dynamic_cast<const Shape*>(c.get())) {
-        AddShape(*s, world, cameraAbove);
-      } else if (auto* pe = dynamic_cast<const ParticleEmitter*>(c.get())) {
-        emitters.push_back(pe);
-      } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(Shape)) {
+        AddShape(static_cast<const Shape&>(*c), world, cameraAbove);
+      } else if (type == typeid(ParticleEmitter)) {
+        emitters.push_back(static_cast<const ParticleEmitter*>(c.get()));
+      } else if (type == typeid(Camera)) {
+        auto* cam = static_cast<const Camera*>(c.get());
         // Highest depth wins; among equals the one created first.
         if (!camera || cam->depth > camera->depth ||
             (cam->depth == camera->depth && o.id() < cameraId)) {
@@ -138,7 +159,8 @@ struct Walk {
           cameraId = o.id();
           cameraWorld = world;
         }
-      } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+      } else if (type == typeid(Light)) {
+        auto* l = static_cast<const Light*>(c.get());
         // The rig's light wins over any other; otherwise the first one found.
         if (!sun || (onRig && !sunOnRig)) {
           sun = l;
@@ -171,7 +193,7 @@ struct Walk {
         d.mesh = MeshKind::Box;
         break;
     }
-    d.model = world * glm::translate(Mat4(1), s.center) * glm::scale(Mat4(1), ShapeScale(s));
+    d.model = TranslateScale(world, s.center, ShapeScale(s));
     d.radius = BoundingRadius(d.model, MeshHalfHeight(d.mesh, d.capsuleRatio));
     d.color = s.color;
     d.emissive = s.emissive;

@@ -92,6 +92,14 @@ float BoundingRadius(const Mat4& model, float halfHeight);
 // the bounding sphere for long, thin or flat shapes: fence rails, paths, lawns.
 bool BoxInView(const Mat4& viewProj, const Mat4& model, float halfHeight);
 
+// parent * translate(position) * rotate(rotation) * scale(scale), and
+// m * translate(offset) * scale(scale): the same sums in the same order as
+// the full products, without the terms that multiply by those matrices'
+// zeros and ones, so they come out equal (zeros may differ in sign) at a
+// fraction of the cost. The scene walk composes every object's matrix so.
+Mat4 ChildWorld(const Mat4& parent, const Vec3& position, const Quat& rotation, const Vec3& scale);
+Mat4 TranslateScale(const Mat4& m, const Vec3& offset, const Vec3& scale);
+
 // Walks the shown objects. `aspect` is width / height of the view.
 void CollectScene(const Engine& engine, float aspect, SceneFrame& out);
 

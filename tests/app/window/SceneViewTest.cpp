@@ -272,6 +272,38 @@ TEST(SceneView, TheBoundingRadiusHoldsTheFarthestCornerOfAShearedBox) {
   EXPECT_NEAR(BoundingRadius(m, 0), std::sqrt(2.0f), 1e-5f);     // a plane: corner (1, 0, 1)
 }
 
+TEST(SceneView, ComposedMatricesEqualTheFullProducts) {
+  // A parent that is itself turned, sheared and moved, then children with
+  // uneven, negative and zero scales and turns about every axis.
+  const Mat4 parent = ChildWorld(Mat4(1), Vec3(3.1f, -0.7f, 12.25f),
+                                 QuatFromEuler(Vec3(10, 35, -5)), Vec3(1.5f, 0.8f, 2)) *
+                      Mat4(glm::vec4(1, 0, 0, 0), glm::vec4(0.3f, 1, 0, 0), glm::vec4(0, 0, 1, 0),
+                           glm::vec4(0, 0, 0, 1));
+  struct Case {
+    Vec3 position, euler, scale;
+  };
+  const Case cases[] = {
+      {Vec3(0), Vec3(0), Vec3(1)},
+      {Vec3(0.1f, 0.2f, 0.3f), Vec3(90, 0, 0), Vec3(1, 2, 3)},
+      {Vec3(-4.7f, 1e-3f, 250), Vec3(17.3f, -123.9f, 61), Vec3(0.05f, 7, 0.33f)},
+      {Vec3(1, 1, 1), Vec3(0, 180, 0), Vec3(-1, 1, 1)},
+      {Vec3(2, 0, -2), Vec3(-45, 45, 30), Vec3(0, 1, 1)},
+  };
+  auto expectEqual = [](const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) EXPECT_EQ(a[c][r], b[c][r]) << "column " << c << " row " << r;
+  };
+  for (const Mat4& p : {Mat4(1), parent})
+    for (const Case& k : cases) {
+      const Quat q = QuatFromEuler(k.euler);
+      expectEqual(ChildWorld(p, k.position, q, k.scale), p * glm::translate(Mat4(1), k.position) *
+                                                             glm::mat4_cast(q) *
+                                                             glm::scale(Mat4(1), k.scale));
+      expectEqual(TranslateScale(p, k.position, k.scale),
+                  p * glm::translate(Mat4(1), k.position) * glm::scale(Mat4(1), k.scale));
+    }
+}
+
 TEST_F(SceneViewTest, TheSkyDarkensWithTheClocksNightFactor) {
   RenderSettings& rs = engine.renderSettings();
   rs.night = 0;
