@@ -94,6 +94,36 @@ void main() {
 }
 )";
 
+// The interface's vertices as the program reads them, from `vbo`, indexed by `ibo`.
+void SetUpVertexArray(GLuint vao, GLuint vbo, GLuint ibo) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  for (GLuint a : {0u, 1u, 2u, 3u, 4u}) glEnableVertexAttribArray(a);
+  auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                        at(offsetof(UiVertex, col)));
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, local)));
+  // inner and radius, side by side
+  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, inner)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// An orthographic projection of the rectangle (l, t)-(r, b), y down, as ImGui's.
+void Ortho(float l, float r, float t, float b, float out[16]) {
+  // clang-format off
+  const float m[16] = {
+      2 / (r - l),       0,                 0,  0,
+      0,                 2 / (t - b),       0,  0,
+      0,                 0,                 -1, 0,
+      (r + l) / (l - r), (t + b) / (b - t), 0,  1};
+  // clang-format on
+  std::copy(m, m + 16, out);
+}
+
 float Luminance(const Color& c) {
   return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
 }
@@ -118,20 +148,7 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::strin
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  for (GLuint a : {0u, 1u, 2u, 3u, 4u}) glEnableVertexAttribArray(a);
-  auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, pos)));
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, uv)));
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
-                        at(offsetof(UiVertex, col)));
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, local)));
-  // inner and radius, side by side
-  glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), at(offsetof(UiVertex, inner)));
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  SetUpVertexArray(vao_, vbo_, ibo_);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -143,6 +160,8 @@ bool UiRenderer::Init(SDL_Window* window, void* glContext, bool gles, std::strin
     error = "the interface could not attach to the window";
     return false;
   }
+  textScratch_ = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+  InitTextCache();
   io.BackendRendererName = "yardwork";
   // Draw lists past 64k vertices keep 16-bit indices with a vertex offset.
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
@@ -235,10 +254,9 @@ void UiRenderer::Submit(const ImDrawData& data) {
   const int fbW = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int fbH = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
   BuildUiBatches(data, shapes_, fbW, fbH, work_);
-  stats_ =
-      Stats{static_cast<int>(work_.vertices.size()), static_cast<int>(work_.indices.size() / 3), 0};
+  stats_ = Stats{static_cast<int>(work_.vertices.size()),
+                 static_cast<int>(work_.indices.size() / 3), 0, 0};
   if (work_.batches.empty()) return;
-  glViewport(0, 0, fbW, fbH);
   glEnable(GL_BLEND);
   glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -246,6 +264,10 @@ void UiRenderer::Submit(const ImDrawData& data) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glEnable(GL_SCISSOR_TEST);
+  glUseProgram(program_);
+  glActiveTexture(GL_TEXTURE0);
+  DrawTextJobs();
+  glViewport(0, 0, fbW, fbH);
   glBindVertexArray(vao_);
   // Fresh storage each frame, so the upload never waits on the last frame's draws.
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -257,20 +279,18 @@ void UiRenderer::Submit(const ImDrawData& data) {
                GL_STREAM_DRAW);
   const float l = data.DisplayPos.x, r = data.DisplayPos.x + data.DisplaySize.x;
   const float t = data.DisplayPos.y, b = data.DisplayPos.y + data.DisplaySize.y;
-  // clang-format off
-  const float ortho[16] = {
-      2 / (r - l),       0,                 0,  0,
-      0,                 2 / (t - b),       0,  0,
-      0,                 0,                 -1, 0,
-      (r + l) / (l - r), (t + b) / (b - t), 0,  1};
-  // clang-format on
-  glUseProgram(program_);
+  float ortho[16];
+  Ortho(l, r, t, b, ortho);
   glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
-  glActiveTexture(GL_TEXTURE0);
   ImTextureID texture = nullptr;
+  const ImTextureID cached = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cacheTexture_));
   int clip[4] = {-1, -1, -1, -1};
   for (const UiBatch& batch : work_.batches) {
     if (batch.texture != texture) {
+      // Cached texts hold their colours multiplied by their cover already.
+      if (cacheTexture_ && (batch.texture == cached || texture == cached))
+        glBlendFuncSeparate(batch.texture == cached ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                            GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       texture = batch.texture;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(texture)));
     }
@@ -290,6 +310,94 @@ void UiRenderer::Submit(const ImDrawData& data) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
+}
+
+bool UiRenderer::InitTextCache() {
+  glGenTextures(1, &cacheTexture_);
+  glBindTexture(GL_TEXTURE_2D, cacheTexture_);
+  // Drawn pixel for pixel: a text's quad lies on whole pixels.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textCache_.width(), textCache_.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTexture_, 0);
+  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Write(
+        "Window: the interface's text cache cannot be drawn into; texts are drawn glyph by glyph");
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteTextures(1, &cacheTexture_);
+    fbo_ = cacheTexture_ = 0;
+    return false;
+  }
+  glGenVertexArrays(1, &jobVao_);
+  glGenBuffers(1, &jobVbo_);
+  glGenBuffers(1, &jobIbo_);
+  SetUpVertexArray(jobVao_, jobVbo_, jobIbo_);
+  return true;
+}
+
+void UiRenderer::TextCacheUse::AddQuad(ImDrawList* dl, const UiTextCache::Slot& slot) const {
+  // The texture was drawn with the screen's projection, bottom row first.
+  const float w = static_cast<float>(cache->width()), h = static_cast<float>(cache->height());
+  const ImVec2 a(static_cast<float>(slot.screenX), static_cast<float>(slot.screenY));
+  dl->AddImage(texture, a, ImVec2(a.x + slot.w, a.y + slot.h), ImVec2(slot.x / w, 1 - slot.y / h),
+               ImVec2((slot.x + slot.w) / w, 1 - (slot.y + slot.h) / h));
+}
+
+// The texts new to the cache this frame, each on its cleared slot, with the
+// blending the frame's list would give them over nothing: the texture holds
+// their colours already multiplied by their cover, and their cover.
+void UiRenderer::DrawTextJobs() {
+  if (jobs_.empty()) return;
+  jobVertices_.clear();
+  jobIndices_.clear();
+  for (const TextJob& job : jobs_) {
+    const uint32_t base = static_cast<uint32_t>(jobVertices_.size());
+    const float dx = static_cast<float>(job.slot.x - job.slot.screenX);
+    const float dy = static_cast<float>(job.slot.y - job.slot.screenY);
+    for (int i = job.firstVertex; i < job.endVertex; ++i) {
+      const ImDrawVert& v = textScratch_->VtxBuffer[i];
+      UiVertex o;
+      o.pos = ImVec2(v.pos.x + dx, v.pos.y + dy);
+      o.uv = v.uv;
+      o.col = v.col;
+      jobVertices_.push_back(o);
+    }
+    for (int i = job.firstIndex; i < job.endIndex; ++i)
+      jobIndices_.push_back(base + textScratch_->IdxBuffer[i] -
+                            static_cast<uint32_t>(job.firstVertex));
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glViewport(0, 0, textCache_.width(), textCache_.height());
+  glClearColor(0, 0, 0, 0);
+  for (const TextJob& job : jobs_) {
+    glScissor(job.slot.x, textCache_.height() - job.slot.y - job.slot.h, job.slot.w, job.slot.h);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(jobVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, jobVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(jobVertices_.size() * sizeof(UiVertex)),
+               jobVertices_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(jobIndices_.size() * sizeof(uint32_t)), jobIndices_.data(),
+               GL_STREAM_DRAW);
+  float ortho[16];
+  Ortho(0, static_cast<float>(textCache_.width()), 0, static_cast<float>(textCache_.height()),
+        ortho);
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
+  glBindTexture(GL_TEXTURE_2D, atlas_);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(jobIndices_.size()), GL_UNSIGNED_INT, nullptr);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  stats_.cachedTexts = static_cast<int>(jobs_.size());
 }
 
 void UiRenderer::PrepareFont(const Engine& engine, const std::vector<UiItem>& shown,
@@ -385,10 +493,35 @@ namespace {
 // Text laid out in lines, wrapped at the box width, aligned and centred
 // vertically; or, for a text moved by its scrollbar, drawn from the top of the
 // box moved up by the bar's scroll and cut at the box's edges. Returns the
-// height of its lines.
+// height of its lines. With `cache`, a text that is not scrolled and was drawn
+// the same way last frame is drawn once into the cache texture and from there.
 float DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, const UiRect& box,
-               int align, const Color& color, float scale, const Scrollbar* scroll = nullptr) {
+               int align, const Color& color, float scale, const Scrollbar* scroll = nullptr,
+               UiRenderer::TextCacheUse* cache = nullptr) {
   if (text.empty() || px <= 0) return 0;
+  const bool shadow = Luminance(color) > 0.55f && color.a > 0.2f;
+  const ImU32 col = Col(color);
+  const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(110 * color.a));
+  const float o = std::max(1.0f, 1.6f * scale);
+  UiTextCache::Key key;
+  bool wanted = false;
+  if (cache && !scroll) {
+    key = UiTextCache::Key{text,
+                           font,
+                           px,
+                           {box.min.x, box.min.y, box.max.x, box.max.y},
+                           align,
+                           col,
+                           shadow ? shade : 0u,
+                           shadow ? o : 0};
+    if (const UiTextCache::Slot* slot = cache->cache->Find(key, wanted)) {
+      cache->AddQuad(dl, *slot);
+      return slot->height;
+    }
+  }
+  // Laid out into the frame's scratch list when it is to be cached now.
+  ImDrawList* out = wanted ? cache->scratch : dl;
+  const int firstVertex = out->VtxBuffer.Size, firstIndex = out->IdxBuffer.Size;
   const float width = std::max(box.size().x, px);
   struct Line {
     const char *begin, *end;
@@ -420,19 +553,46 @@ float DrawText(ImDrawList* dl, ImFont* font, float px, const std::string& text, 
     y = box.min.y - ScrolledOffset(scroll->value, height, box.size().y) + (lineH - px) * 0.5f;
     dl->PushClipRect(V(box.min), V(box.max), true);
   }
-  const bool shadow = Luminance(color) > 0.55f && color.a > 0.2f;
-  const ImU32 col = Col(color);
-  const ImU32 shade = IM_COL32(0, 0, 0, static_cast<int>(110 * color.a));
-  const float o = std::max(1.0f, 1.6f * scale);
   for (const Line& l : lines) {
     float x = box.min.x;
     if (align == 1) x += (box.size().x - l.w) * 0.5f;
     if (align == 2) x += box.size().x - l.w;
-    if (shadow) dl->AddText(font, px, ImVec2(x + o, y + o), shade, l.begin, l.end);
-    dl->AddText(font, px, ImVec2(x, y), col, l.begin, l.end);
+    if (shadow) out->AddText(font, px, ImVec2(x + o, y + o), shade, l.begin, l.end);
+    out->AddText(font, px, ImVec2(x, y), col, l.begin, l.end);
     y += lineH;
   }
   if (scroll) dl->PopClipRect();
+  if (!wanted) return height;
+  // The whole pixels its glyphs touch; drawn there from the cache, or, when
+  // the cache has no room, directly after all.
+  ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+  for (int i = firstVertex; i < out->VtxBuffer.Size; ++i) {
+    const ImVec2& p = out->VtxBuffer[i].pos;
+    lo = ImVec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+    hi = ImVec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+  }
+  const UiTextCache::Slot* slot = nullptr;
+  if (lo.x <= hi.x) {
+    const int sx = static_cast<int>(std::floor(lo.x)), sy = static_cast<int>(std::floor(lo.y));
+    slot = cache->cache->Place(key, static_cast<int>(std::ceil(hi.x)) - sx,
+                               static_cast<int>(std::ceil(hi.y)) - sy, sx, sy, height);
+  }
+  if (slot) {
+    cache->jobs->push_back(
+        {firstVertex, out->VtxBuffer.Size, firstIndex, out->IdxBuffer.Size, *slot});
+    cache->AddQuad(dl, *slot);
+  } else {
+    // Not cached: the same glyphs into the frame's list.
+    const int n = out->IdxBuffer.Size - firstIndex, v = out->VtxBuffer.Size - firstVertex;
+    dl->PrimReserve(n, v);
+    const unsigned base = dl->_VtxCurrentIdx;
+    for (int i = 0; i < v; ++i) {
+      const ImDrawVert& src = out->VtxBuffer[firstVertex + i];
+      dl->PrimWriteVtx(src.pos, src.uv, src.col);
+    }
+    for (int i = 0; i < n; ++i)
+      dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + out->IdxBuffer[firstIndex + i] - firstVertex));
+  }
   return height;
 }
 
@@ -445,6 +605,17 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
   shapes_.clear();
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
   const float s = scaler.scale();
+  jobs_.clear();
+  TextCacheUse cacheUse{&textCache_, textScratch_.get(), &jobs_,
+                        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cacheTexture_))};
+  TextCacheUse* cache = nullptr;
+  if (cacheTexture_) {
+    cache = &cacheUse;
+    textCache_.BeginFrame();
+    textScratch_->_ResetForNewFrame();
+    textScratch_->PushClipRect(ImVec2(0, 0), ImGui::GetIO().DisplaySize);
+    textScratch_->PushTextureID(ImGui::GetIO().Fonts->TexID);
+  }
 
   DropUnused();
   auto image = [&](const Image& img, const UiRect& r, float alpha, float light) {
@@ -477,7 +648,7 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
         Color lc = b->labelColor;
         lc.a *= alpha;
         const UiRect inner{r.min + Vec2(4 * s, 0), r.max - Vec2(4 * s, 0)};
-        DrawText(dl, FontFor(px), px, b->label, inner, 1, lc, s);
+        DrawText(dl, FontFor(px), px, b->label, inner, 1, lc, s, nullptr, cache);
       }
     } else if (auto* f = dynamic_cast<const FillImage*>(w)) {
       const float amount = glm::clamp(f->fillAmount, 0.0f, 1.0f);
@@ -514,7 +685,8 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     } else if (auto* t = dynamic_cast<const Text*>(w)) {
       const float px = t->fontSize * s;
       Scrollbar* bar = t->scrollbar.get();
-      const float height = DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s, bar);
+      const float height =
+          DrawText(dl, FontFor(px), px, t->text, r, t->align, t->color, s, bar, cache);
       // The handle shows the share of the lines that fits.
       if (bar) bar->barSize = height > r.size().y ? r.size().y / height : 1.0f;
     } else if (auto* sb = dynamic_cast<const Scrollbar*>(w)) {
@@ -583,13 +755,20 @@ void UiRenderer::Shutdown() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
+  if (cacheTexture_) glDeleteTextures(1, &cacheTexture_);
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (jobVbo_) glDeleteBuffers(1, &jobVbo_);
+  if (jobIbo_) glDeleteBuffers(1, &jobIbo_);
+  if (jobVao_) glDeleteVertexArrays(1, &jobVao_);
   atlas_ = vbo_ = ibo_ = vao_ = program_ = 0;
+  cacheTexture_ = fbo_ = jobVbo_ = jobIbo_ = jobVao_ = 0;
   if (!ready_) return;
   for (auto& [name, t] : sprites_)
     if (t.id) glDeleteTextures(1, &t.id);
   sprites_.clear();
   for (auto& [id, u] : uploads_) glDeleteTextures(1, &u.gl.id);
   uploads_.clear();
+  textScratch_.reset();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   delete static_cast<ImVector<ImWchar>*>(ranges_);

@@ -10,6 +10,7 @@
 
 #include "app/window/core/UiBatches.h"
 #include "app/window/core/UiLayout.h"
+#include "app/window/core/UiTextCache.h"
 #include "app/window/gl/Gl.h"
 
 struct SDL_Window;
@@ -43,13 +44,31 @@ class UiRenderer {
   void Draw(const std::vector<UiItem>& items, const UiScaler& scaler, const Button* hovered,
             const Button* pressed, const Overlay& overlay);
   void Shutdown();
-  // What the last frame's interface handed to GL.
+  // What the last frame's interface handed to GL (texts drawn into the
+  // cache texture not counted).
   struct Stats {
     int vertices = 0, triangles = 0, draws = 0;
+    int cachedTexts = 0;  // drawn into the cache texture this frame
   };
   const Stats& stats() const { return stats_; }
   // A line of small text in the bottom-right corner (the stats counter); empty: none.
   void SetCornerText(std::string text) { corner_ = std::move(text); }
+
+  // A text drawn into the cache texture this frame: its glyphs in the
+  // frame's scratch list, and where they go.
+  struct TextJob {
+    int firstVertex, endVertex, firstIndex, endIndex;
+    UiTextCache::Slot slot;
+  };
+  // What drawing a text needs to go through the cache.
+  struct TextCacheUse {
+    UiTextCache* cache;
+    ImDrawList* scratch;
+    std::vector<TextJob>* jobs;
+    void* texture;
+    // The text's quad, taken from its slot.
+    void AddQuad(ImDrawList* dl, const UiTextCache::Slot& slot) const;
+  };
 
  private:
   struct Texture {
@@ -67,6 +86,8 @@ class UiRenderer {
   void UploadAtlas();
   void NewFrame();
   void Submit(const ImDrawData& data);
+  bool InitTextCache();
+  void DrawTextJobs();
   bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
 
   bool ready_ = false;
@@ -78,6 +99,14 @@ class UiRenderer {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
   UiShapes shapes_;
   UiDrawWork work_;
+  // The text cache: its texture, drawn through `fbo_` from the glyphs in
+  // `scratch_` with their own buffers.
+  UiTextCache textCache_;
+  GLuint cacheTexture_ = 0, fbo_ = 0, jobVao_ = 0, jobVbo_ = 0, jobIbo_ = 0;
+  std::unique_ptr<ImDrawList> textScratch_;
+  std::vector<TextJob> jobs_;
+  std::vector<UiVertex> jobVertices_;
+  std::vector<uint32_t> jobIndices_;
   Stats stats_;
   std::string imagesDir_;
   std::vector<unsigned char> fontData_;

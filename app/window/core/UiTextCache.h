@@ -1,0 +1,71 @@
+#pragma once
+// Which interface texts are drawn from a picture of themselves. Mesa's
+// software renderer pays on the recording thread for every triangle, and a
+// text is two per glyph (four with its shadow), so a text drawn the same way,
+// at the same place, two frames running is drawn once into a cache texture
+// and from then on as one quad taken from there. A text that changes or
+// moves every frame is never cached; when the texture is full it starts over
+// empty.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace yw {
+
+class UiTextCache {
+ public:
+  // Everything that decides a text's pixels.
+  struct Key {
+    std::string text;
+    const void* font = nullptr;
+    float px = 0;
+    float box[4] = {};  // min x, min y, max x, max y
+    int align = 0;
+    uint32_t color = 0, shadow = 0;  // shadow 0: none
+    float shadowOffset = 0;
+    bool operator==(const Key& o) const;
+  };
+  // A text's place in the cache texture, and on the screen (whole pixels).
+  struct Slot {
+    int x = 0, y = 0, w = 0, h = 0;
+    int screenX = 0, screenY = 0;
+    float height = 0;  // of the text's lines, as drawn
+  };
+
+  explicit UiTextCache(int width = 2048, int height = 1024) : width_(width), height_(height) {}
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  void BeginFrame();
+  // The slot a text is drawn from this frame, or null: draw it directly.
+  // `wanted`: set when the text was drawn the same way last frame too and
+  // would be cached now; call Place with its pixels' bounds then.
+  const Slot* Find(const Key& key, bool& wanted);
+  // A slot of `w` x `h` pixels for the text Find wanted; null when the
+  // texture is full (it is emptied: every text is placed anew).
+  const Slot* Place(const Key& key, int w, int h, int screenX, int screenY, float height);
+  // Times the texture was emptied because it was full.
+  int resets() const { return resets_; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Entry {
+    uint64_t lastFrame = 0;
+    bool placed = false;
+    Slot slot;
+  };
+  void Reset();
+
+  int width_, height_;
+  uint64_t frame_ = 0;
+  uint64_t fullFrame_ = 0;  // emptied this frame: no more places until the next
+  int resets_ = 0;
+  // The shelves: rows of slots, filled left to right, top to bottom.
+  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  std::unordered_map<Key, Entry, KeyHash> entries_;
+};
+
+}  // namespace yw
