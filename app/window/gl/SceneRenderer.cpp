@@ -96,7 +96,9 @@ float SunVisibility() {
   // farthest depth the range map holds: nearer than all of them the point is
   // lit, beyond all of them in shadow, and only in between (near an edge) do
   // the look-ups run. A loop, not a branch: a software renderer runs both
-  // sides of a branch, but leaves a loop once no pixel of the group needs it.
+  // sides of a branch; a loop it runs once for every group of pixels (so
+  // each pays one look-up), and again only while a pixel of the group needs
+  // it.
   vec2 texel = p.xy / uShadowTexel.x - 0.5;
   ivec2 block = clamp(ivec2(floor(texel)) >> 1, ivec2(0), textureSize(uShadowRange, 0) - 1);
   uvec2 range = texelFetch(uShadowRange, block, 0).xy;
@@ -144,8 +146,12 @@ void main() {
   if (vEmissive > 0.5) {
     color = base;
   } else {
+#ifdef SPHERE_RAY_CAST
+    vec3 n = vNormal;  // of unit length already, and facing the eye
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#endif
     vec3 toSun = -uSunDir;
     float ndl = max(dot(n, toSun), 0.0);
     float vis = ndl > 0.0 ? SunVisibility() : 1.0;
@@ -385,8 +391,7 @@ void main() { gl_Position = uViewProj * InstanceWorld(); }
 )";
 
 const char* kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 // Ray-cast spheres in the shadow map: the sun's view is orthographic, so each
