@@ -499,8 +499,13 @@ void ControllItems::ButtonVzat() {
     SetShown(var->CameraSwing, true);
     anim->Play(var->ClipSwing);
     SetShown(PlayerChild, false);
-    // The view is the swing's camera now: the hidden body stays where it is.
+    // The view is the swing's camera now: the hidden body stays where it is
+    // and gets off facing the way it got on.
     if (auto* fpc = controller()) fpc->movementEnabled = false;
+    if (auto* look = object().GetComponent<MouseLook>()) {
+      rideYaw_ = look->yaw();
+      ridePitch_ = look->pitch();
+    }
     SetShown(ButOtpus, true);
     SetShown(ButVzat, false);
     IsSwing = true;
@@ -563,6 +568,7 @@ void ControllItems::ButtonOtpustit() {
   if (IsSwing && (InHands == kNone || InHands == kNoznici)) {
     SetShown(PlayerChild, true);
     if (auto* fpc = controller()) fpc->movementEnabled = true;
+    if (auto* look = object().GetComponent<MouseLook>()) look->SetView(rideYaw_, ridePitch_);
     SceneObject* swing = KachelEmpry.get();
     if (GetVar* var = swing ? swing->GetComponent<GetVar>() : nullptr) {
       SetShown(var->CameraSwing, false);

@@ -152,8 +152,12 @@ class ControllItems : public Component {
   Handle<Collider> hitCollider_;
   Handle<SceneObject> KustEmpty;    // the bush part last aimed at ("grass")
   Handle<SceneObject> KachelEmpry;  // the swing last aimed at
-  bool GoRes = false;               // a bush cut is under way
-  int sb = 0;                       // 1 = the bed's save trigger is armed
+  // The view when the player boarded the swing: the ride camera does not
+  // turn, so getting off faces the way the player last saw, whatever the
+  // mouse did to the hidden body meanwhile.
+  float rideYaw_ = 0, ridePitch_ = 0;
+  bool GoRes = false;  // a bush cut is under way
+  int sb = 0;          // 1 = the bed's save trigger is armed
 };
 
 }  // namespace yw
