@@ -14,6 +14,9 @@
 #include <memory>
 
 #include "app/session/GameSession.h"
+#include "app/window/core/Batches.h"
+#include "app/window/core/SceneView.h"
+#include "app/window/core/ShadowMap.h"
 #include "app/window/gl/GameWindow.h"
 #include "app/window/gl/Gl.h"
 #include "game/StoredKeys.h"
@@ -169,6 +172,52 @@ BENCHMARK(BM_GameSceneShadowsOffNoInterface)
     ->UseRealTime();
 BENCHMARK(BM_GameSceneShadowsRedrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 BENCHMARK(BM_GameSceneNotDrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
+
+// What the renderer works out on the CPU before its first draw call, for the
+// game scene's first view: the scene walk and the batches of every pass (the
+// shadow casters too, as in a frame that draws the map). No window needed;
+// unlike the frames above it does not depend on the software renderer's
+// threads, so it shows changes to that work on a busy machine.
+void BM_GameSceneGathered(benchmark::State& state) {
+  Log::SetEcho(false);
+  SessionOptions so;
+  so.scene = "GameScene";
+  so.storePath = "/tmp/yw_window_bench_gather_" + std::to_string(getpid()) + ".db";
+  so.newStore = true;
+  struct RemoveOnExit {
+    std::string path;
+    ~RemoveOnExit() {
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::remove((path + suffix).c_str());
+    }
+  } removeStore{so.storePath};
+  GameSession session(so);
+  std::string error;
+  if (!session.Start(error)) return state.SkipWithError(error.c_str());
+  for (int i = 0; i < 60; ++i) session.Frame(1.0f / 60.0f);
+  SceneFrame frame;
+  BatchList batches;
+  ShadowMapCache shadows;
+  for (auto _ : state) {
+    CollectScene(session.engine(), 1280.0f / 720.0f, frame);
+    const Mat4 viewProj = frame.view.projection * frame.view.view;
+    batches.clear();
+    shadows.Invalidate();
+    const ShadowMapCache::Result light = shadows.Update(frame, 2048);
+    AddBatches(frame.opaque, light.viewProj, BatchOrder::ByMesh, true, batches, 2048);
+    AddBatches(frame.opaque, viewProj, BatchOrder::ByMesh, false, batches);
+    AddBatches(frame.transparent, viewProj, BatchOrder::Kept, false, batches);
+    AddBatches(frame.heldOpaque, viewProj, BatchOrder::ByMesh, false, batches);
+    AddBatches(frame.heldTransparent, viewProj, BatchOrder::Kept, false, batches);
+    benchmark::DoNotOptimize(batches.instances.data());
+  }
+  state.counters["shapes"] =
+      static_cast<double>(frame.opaque.size() + frame.transparent.size() + frame.heldOpaque.size() +
+                          frame.heldTransparent.size());
+  state.counters["instances"] = static_cast<double>(batches.instances.size());
+  session.Shutdown();
+}
+BENCHMARK(BM_GameSceneGathered)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 }  // namespace
 }  // namespace yw
