@@ -174,10 +174,11 @@ BENCHMARK(BM_GameSceneShadowsRedrawn)->Unit(benchmark::kMillisecond)->MinTime(1)
 BENCHMARK(BM_GameSceneNotDrawn)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 
 // What the renderer works out on the CPU before its first draw call, for the
-// game scene's first view: the scene walk and the batches of every pass (the
-// shadow casters too, as in a frame that draws the map). No window needed;
-// unlike the frames above it does not depend on the software renderer's
-// threads, so it shows changes to that work on a busy machine.
+// game scene's first view: the scene walk, the shadow map's check and the
+// batches of every pass (the casters too, as in a frame that draws the map).
+// No window needed; unlike the frames above it does not depend on the
+// software renderer's threads, so it shows changes to that work on a busy
+// machine.
 void BM_GameSceneGathered(benchmark::State& state) {
   Log::SetEcho(false);
   SessionOptions so;
@@ -202,7 +203,6 @@ void BM_GameSceneGathered(benchmark::State& state) {
     CollectScene(session.engine(), 1280.0f / 720.0f, frame);
     const Mat4 viewProj = frame.view.projection * frame.view.view;
     batches.clear();
-    shadows.Invalidate();
     const ShadowMapCache::Result light = shadows.Update(frame, 2048);
     AddBatches(frame.opaque, light.viewProj, BatchOrder::ByMesh, true, batches, 2048);
     AddBatches(frame.opaque, viewProj, BatchOrder::ByMesh, false, batches);

@@ -90,10 +90,11 @@ float MeshHalfHeight(MeshKind mesh, float capsuleRatio) {
 float BoundingRadius(const Mat4& model, float halfHeight) {
   // The farthest corner of the mesh's box; its columns need not be square to
   // one another (a rotated child of an unevenly scaled parent is sheared).
+  // One square root: it keeps the order of what it is taken of.
   const Vec3 x = 0.5f * Vec3(model[0]), y = halfHeight * Vec3(model[1]), z = 0.5f * Vec3(model[2]);
-  const float a = glm::length(x + y + z), b = glm::length(x + y - z), c = glm::length(x - y + z),
-              d = glm::length(x - y - z);
-  return std::max(std::max(a, b), std::max(c, d));
+  const Vec3 a = x + y + z, b = x + y - z, c = x - y + z, d = x - y - z;
+  return std::sqrt(
+      std::max(std::max(glm::dot(a, a), glm::dot(b, b)), std::max(glm::dot(c, c), glm::dot(d, d))));
 }
 
 Mat4 ChildWorld(const Mat4& parent, const Vec3& position, const Quat& rotation, const Vec3& scale) {
