@@ -1,6 +1,7 @@
 #include "app/window/core/UiTextCache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -77,6 +78,62 @@ void UiTextCache::Reset() {
   fullFrame_ = frame_;
   for (auto& [key, e] : entries_) e.placed = false;
   shelfX_ = shelfY_ = shelfH_ = 0;
+}
+
+}  // namespace yw
+
+namespace yw {
+
+namespace {
+
+// The atlas's alpha at texel (x, y), wrapping as GL_REPEAT does.
+float AtlasAlpha(const UiAtlasPixels& a, int x, int y) {
+  x = ((x % a.width) + a.width) % a.width;
+  y = ((y % a.height) + a.height) % a.height;
+  return a.rgba[(static_cast<size_t>(y) * a.width + x) * 4 + 3] / 255.0f;
+}
+
+// GL_LINEAR at texture coordinates (u, v).
+float Sample(const UiAtlasPixels& a, float u, float v) {
+  const float x = u * a.width - 0.5f, y = v * a.height - 0.5f;
+  const float fx = std::floor(x), fy = std::floor(y);
+  const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+  const float tx = x - fx, ty = y - fy;
+  const float top = AtlasAlpha(a, x0, y0) * (1 - tx) + AtlasAlpha(a, x0 + 1, y0) * tx;
+  const float bottom = AtlasAlpha(a, x0, y0 + 1) * (1 - tx) + AtlasAlpha(a, x0 + 1, y0 + 1) * tx;
+  return top * (1 - ty) + bottom * ty;
+}
+
+}  // namespace
+
+void RasterGlyphs(const ImDrawVert* quads, int vertexCount, const ImVec2& offset,
+                  const UiAtlasPixels& atlas, int w, int h, float* out) {
+  if (!atlas.rgba || atlas.width <= 0 || atlas.height <= 0) return;
+  for (int q = 0; q + 3 < vertexCount; q += 4) {
+    const ImDrawVert &tl = quads[q], &br = quads[q + 2];
+    const float x0 = tl.pos.x + offset.x, x1 = br.pos.x + offset.x;
+    const float y0 = tl.pos.y + offset.y, y1 = br.pos.y + offset.y;
+    if (!(x1 > x0 && y1 > y0)) continue;
+    // The pixels whose centres lie inside; a centre on an edge is in on the
+    // left and the bottom (GL's window is the screen upside down).
+    const int i0 = std::max(static_cast<int>(std::ceil(x0 - 0.5f)), 0);
+    const int i1 = std::min(static_cast<int>(std::ceil(x1 - 0.5f)), w);
+    const int j0 = std::max(static_cast<int>(std::floor(y0 - 0.5f)) + 1, 0);
+    const int j1 = std::min(static_cast<int>(std::floor(y1 - 0.5f)) + 1, h);
+    const ImVec4 col = ImGui::ColorConvertU32ToFloat4(tl.col);
+    for (int j = j0; j < j1; ++j) {
+      const float v = tl.uv.y + (j + 0.5f - y0) / (y1 - y0) * (br.uv.y - tl.uv.y);
+      for (int i = i0; i < i1; ++i) {
+        const float u = tl.uv.x + (i + 0.5f - x0) / (x1 - x0) * (br.uv.x - tl.uv.x);
+        const float a = col.w * Sample(atlas, u, v);
+        float* d = out + (static_cast<size_t>(j) * w + i) * 4;
+        d[0] = col.x * a + d[0] * (1 - a);
+        d[1] = col.y * a + d[1] * (1 - a);
+        d[2] = col.z * a + d[2] * (1 - a);
+        d[3] = a + d[3] * (1 - a);
+      }
+    }
+  }
 }
 
 }  // namespace yw

@@ -6,6 +6,8 @@
 // and from then on as one quad taken from there. A text that changes or
 // moves every frame is never cached; when the texture is full it starts over
 // empty.
+#include <imgui.h>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -32,7 +34,7 @@ class UiTextCache {
     float height = 0;  // of the text's lines, as drawn
   };
 
-  explicit UiTextCache(int width = 2048, int height = 1024) : width_(width), height_(height) {}
+  explicit UiTextCache(int width = 1024, int height = 512) : width_(width), height_(height) {}
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -67,5 +69,25 @@ class UiTextCache {
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   std::unordered_map<Key, Entry, KeyHash> entries_;
 };
+
+}  // namespace yw
+
+namespace yw {
+
+// The atlas's pixels, as ImGui builds them (RGBA, white with the glyphs'
+// cover in alpha), for drawing texts into the cache without GL.
+struct UiAtlasPixels {
+  const unsigned char* rgba = nullptr;
+  int width = 0, height = 0;
+};
+
+// Draws text glyphs, quads as ImDrawList::AddText leaves them (four
+// vertices each: top left, top right, bottom right, bottom left), in order
+// into `out` (`w` x `h` RGBA, top row first, cleared by the caller), the
+// quads moved by `offset` first: what GL draws with the interface's program
+// and ImGui's blending over nothing, sampling the atlas linearly with
+// wrapping. The colours come out multiplied by their cover.
+void RasterGlyphs(const ImDrawVert* quads, int vertexCount, const ImVec2& offset,
+                  const UiAtlasPixels& atlas, int w, int h, float* out);
 
 }  // namespace yw

@@ -312,7 +312,7 @@ void UiRenderer::Submit(const ImDrawData& data) {
   glUseProgram(0);
 }
 
-bool UiRenderer::InitTextCache() {
+void UiRenderer::InitTextCache() {
   glGenTextures(1, &cacheTexture_);
   glBindTexture(GL_TEXTURE_2D, cacheTexture_);
   // Drawn pixel for pixel: a text's quad lies on whole pixels.
@@ -323,80 +323,47 @@ bool UiRenderer::InitTextCache() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textCache_.width(), textCache_.height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glGenFramebuffers(1, &fbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cacheTexture_, 0);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!ok) {
-    Log::Write(
-        "Window: the interface's text cache cannot be drawn into; texts are drawn glyph by glyph");
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteTextures(1, &cacheTexture_);
-    fbo_ = cacheTexture_ = 0;
-    return false;
-  }
-  glGenVertexArrays(1, &jobVao_);
-  glGenBuffers(1, &jobVbo_);
-  glGenBuffers(1, &jobIbo_);
-  SetUpVertexArray(jobVao_, jobVbo_, jobIbo_);
-  return true;
 }
 
 void UiRenderer::TextCacheUse::AddQuad(ImDrawList* dl, const UiTextCache::Slot& slot) const {
-  // The texture was drawn with the screen's projection, bottom row first.
+  // The texture's rows go bottom up.
   const float w = static_cast<float>(cache->width()), h = static_cast<float>(cache->height());
   const ImVec2 a(static_cast<float>(slot.screenX), static_cast<float>(slot.screenY));
   dl->AddImage(texture, a, ImVec2(a.x + slot.w, a.y + slot.h), ImVec2(slot.x / w, 1 - slot.y / h),
                ImVec2((slot.x + slot.w) / w, 1 - (slot.y + slot.h) / h));
 }
 
-// The texts new to the cache this frame, each on its cleared slot, with the
-// blending the frame's list would give them over nothing: the texture holds
-// their colours already multiplied by their cover, and their cover.
+// The texts new to the cache this frame, drawn on the CPU as GL would draw
+// them over nothing (their colours multiplied by their cover) and uploaded
+// to their slots. Drawing them with GL into a framebuffer would make the
+// software renderer finish the frame's world first, and a texture that has
+// been drawn into costs it a flush each time it is read.
 void UiRenderer::DrawTextJobs() {
   if (jobs_.empty()) return;
-  jobVertices_.clear();
-  jobIndices_.clear();
+  unsigned char* atlas = nullptr;
+  int aw = 0, ah = 0;
+  ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+  const UiAtlasPixels pixels{atlas, aw, ah};
+  glBindTexture(GL_TEXTURE_2D, cacheTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   for (const TextJob& job : jobs_) {
-    const uint32_t base = static_cast<uint32_t>(jobVertices_.size());
-    const float dx = static_cast<float>(job.slot.x - job.slot.screenX);
-    const float dy = static_cast<float>(job.slot.y - job.slot.screenY);
-    for (int i = job.firstVertex; i < job.endVertex; ++i) {
-      const ImDrawVert& v = textScratch_->VtxBuffer[i];
-      UiVertex o;
-      o.pos = ImVec2(v.pos.x + dx, v.pos.y + dy);
-      o.uv = v.uv;
-      o.col = v.col;
-      jobVertices_.push_back(o);
+    const UiTextCache::Slot& slot = job.slot;
+    jobPixels_.assign(static_cast<size_t>(slot.w) * slot.h * 4, 0.0f);
+    RasterGlyphs(textScratch_->VtxBuffer.Data + job.firstVertex, job.endVertex - job.firstVertex,
+                 ImVec2(static_cast<float>(-slot.screenX), static_cast<float>(-slot.screenY)),
+                 pixels, slot.w, slot.h, jobPixels_.data());
+    // The texture's rows go bottom up.
+    jobBytes_.resize(jobPixels_.size());
+    for (int row = 0; row < slot.h; ++row) {
+      const float* src = jobPixels_.data() + static_cast<size_t>(slot.h - 1 - row) * slot.w * 4;
+      unsigned char* dst = jobBytes_.data() + static_cast<size_t>(row) * slot.w * 4;
+      for (int i = 0; i < slot.w * 4; ++i)
+        dst[i] = static_cast<unsigned char>(std::clamp(src[i], 0.0f, 1.0f) * 255.0f + 0.5f);
     }
-    for (int i = job.firstIndex; i < job.endIndex; ++i)
-      jobIndices_.push_back(base + textScratch_->IdxBuffer[i] -
-                            static_cast<uint32_t>(job.firstVertex));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, textCache_.height() - slot.y - slot.h, slot.w, slot.h,
+                    GL_RGBA, GL_UNSIGNED_BYTE, jobBytes_.data());
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glViewport(0, 0, textCache_.width(), textCache_.height());
-  glClearColor(0, 0, 0, 0);
-  for (const TextJob& job : jobs_) {
-    glScissor(job.slot.x, textCache_.height() - job.slot.y - job.slot.h, job.slot.w, job.slot.h);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(jobVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, jobVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(jobVertices_.size() * sizeof(UiVertex)),
-               jobVertices_.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-               static_cast<GLsizeiptr>(jobIndices_.size() * sizeof(uint32_t)), jobIndices_.data(),
-               GL_STREAM_DRAW);
-  float ortho[16];
-  Ortho(0, static_cast<float>(textCache_.width()), 0, static_cast<float>(textCache_.height()),
-        ortho);
-  glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
-  glBindTexture(GL_TEXTURE_2D, atlas_);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(jobIndices_.size()), GL_UNSIGNED_INT, nullptr);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glEnable(GL_SCISSOR_TEST);
   stats_.cachedTexts = static_cast<int>(jobs_.size());
 }
 
@@ -756,12 +723,7 @@ void UiRenderer::Shutdown() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
   if (cacheTexture_) glDeleteTextures(1, &cacheTexture_);
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  if (jobVbo_) glDeleteBuffers(1, &jobVbo_);
-  if (jobIbo_) glDeleteBuffers(1, &jobIbo_);
-  if (jobVao_) glDeleteVertexArrays(1, &jobVao_);
-  atlas_ = vbo_ = ibo_ = vao_ = program_ = 0;
-  cacheTexture_ = fbo_ = jobVbo_ = jobIbo_ = jobVao_ = 0;
+  atlas_ = vbo_ = ibo_ = vao_ = program_ = cacheTexture_ = 0;
   if (!ready_) return;
   for (auto& [name, t] : sprites_)
     if (t.id) glDeleteTextures(1, &t.id);

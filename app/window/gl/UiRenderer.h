@@ -86,7 +86,7 @@ class UiRenderer {
   void UploadAtlas();
   void NewFrame();
   void Submit(const ImDrawData& data);
-  bool InitTextCache();
+  void InitTextCache();
   void DrawTextJobs();
   bool Known(uint32_t cp) const { return cp < known_.size() && known_[cp]; }
 
@@ -99,14 +99,13 @@ class UiRenderer {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, atlas_ = 0;
   UiShapes shapes_;
   UiDrawWork work_;
-  // The text cache: its texture, drawn through `fbo_` from the glyphs in
-  // `scratch_` with their own buffers.
+  // The text cache: its texture, filled from the glyphs in `textScratch_`.
   UiTextCache textCache_;
-  GLuint cacheTexture_ = 0, fbo_ = 0, jobVao_ = 0, jobVbo_ = 0, jobIbo_ = 0;
+  GLuint cacheTexture_ = 0;
   std::unique_ptr<ImDrawList> textScratch_;
   std::vector<TextJob> jobs_;
-  std::vector<UiVertex> jobVertices_;
-  std::vector<uint32_t> jobIndices_;
+  std::vector<float> jobPixels_;
+  std::vector<unsigned char> jobBytes_;
   Stats stats_;
   std::string imagesDir_;
   std::vector<unsigned char> fontData_;

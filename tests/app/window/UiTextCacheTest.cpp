@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +121,63 @@ TEST(UiTextCache, SlotsDoNotOverlapAndAFullTextureStartsOverOnTheNextFrame) {
   Draw(cache, Text("huge"), 400, 20);
   cache.BeginFrame();
   EXPECT_EQ(Draw(cache, Text("huge"), 400, 20), 'd');
+}
+
+}  // namespace
+}  // namespace yw
+
+namespace yw {
+namespace {
+
+// A glyph quad as AddText leaves it: top left, top right, bottom right, bottom left.
+void Glyph(std::vector<ImDrawVert>& out, ImVec2 a, ImVec2 b, ImVec2 uv0, ImVec2 uv1, ImU32 col) {
+  out.push_back({a, uv0, col});
+  out.push_back({ImVec2(b.x, a.y), ImVec2(uv1.x, uv0.y), col});
+  out.push_back({b, uv1, col});
+  out.push_back({ImVec2(a.x, b.y), ImVec2(uv0.x, uv1.y), col});
+}
+
+TEST(UiTextCache, GlyphsAreDrawnAsGlWouldDrawThemOverNothing) {
+  // A 4 x 4 atlas, white, its cover rising by 1/15 texel by texel.
+  std::vector<unsigned char> rgba(4 * 4 * 4, 255);
+  for (int i = 0; i < 16; ++i) rgba[i * 4 + 3] = static_cast<unsigned char>(i * 17);
+  const UiAtlasPixels atlas{rgba.data(), 4, 4};
+  auto cover = [](int x, int y) { return (y * 4 + x) * 17 / 255.0f; };
+
+  // Texel for pixel: the quad's corners on pixel corners, its texture
+  // coordinates on texel corners, moved by (-10, -20) into a 6 x 6 picture.
+  std::vector<ImDrawVert> quads;
+  Glyph(quads, ImVec2(11, 21), ImVec2(15, 25), ImVec2(0, 0), ImVec2(1, 1),
+        IM_COL32(255, 128, 0, 255));
+  std::vector<float> px(6 * 6 * 4, 0.0f);
+  RasterGlyphs(quads.data(), static_cast<int>(quads.size()), ImVec2(-10, -20), atlas, 6, 6,
+               px.data());
+  auto at = [&](int x, int y, int c) { return px[(y * 6 + x) * 4 + c]; };
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+      const bool inside = x >= 1 && x < 5 && y >= 1 && y < 5;
+      const float a = inside ? cover(x - 1, y - 1) : 0;
+      EXPECT_NEAR(at(x, y, 3), a, 1e-5f);
+      EXPECT_NEAR(at(x, y, 0), a, 1e-5f);  // red 1, multiplied by the cover
+      EXPECT_NEAR(at(x, y, 1), a * 128 / 255.0f, 1e-5f);
+      EXPECT_NEAR(at(x, y, 2), 0, 1e-5f);
+    }
+
+  // A half-transparent black shadow, then the text over it: ImGui's blending
+  // (colour by alpha over what is there, alpha added to what is left).
+  for (int i = 0; i < 16; ++i) rgba[i * 4 + 3] = 255;
+  quads.clear();
+  Glyph(quads, ImVec2(11, 21), ImVec2(15, 25), ImVec2(0, 0), ImVec2(1, 1), IM_COL32(0, 0, 0, 128));
+  Glyph(quads, ImVec2(11, 21), ImVec2(15, 25), ImVec2(0, 0), ImVec2(1, 1),
+        IM_COL32(255, 255, 255, 64));
+  std::fill(px.begin(), px.end(), 0.0f);
+  RasterGlyphs(quads.data(), static_cast<int>(quads.size()), ImVec2(-10, -20), atlas, 6, 6,
+               px.data());
+  const float s = 128 / 255.0f, t = 64 / 255.0f;
+  EXPECT_NEAR(at(2, 2, 3), t + s * (1 - t), 1e-5f);
+  EXPECT_NEAR(at(2, 2, 0), t, 1e-5f);
+  EXPECT_EQ(at(5, 5, 3), 0.0f);
 }
 
 }  // namespace
