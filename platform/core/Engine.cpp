@@ -266,6 +266,17 @@ void Engine::FlushRemovals() {
 void Engine::DeleteRemoved() {
   if (!needsCompaction_ || busy_ > 0) return;
   needsCompaction_ = false;
+  if (!byType_.empty()) {
+    // Each type's list keeps its place in components_: `seen` counts the
+    // survivors among the components it had sorted.
+    std::vector<size_t> kept(components_.size() + 1, 0);
+    for (size_t i = 0; i < components_.size(); ++i)
+      kept[i + 1] = kept[i] + (components_[i]->removed_ ? 0 : 1);
+    for (auto& [type, t] : byType_) {
+      t.seen = kept[t.seen];
+      std::erase_if(t.list, [](const Component* c) { return c->removed_; });
+    }
+  }
   std::erase_if(components_, [](Component* c) { return c->removed_; });
   const auto gone = [](const Component* c) { return c->removed_; };
   for (auto* order : {&fixedOrder_, &updateOrder_, &lateOrder_, &joining_, &starting_})
@@ -369,6 +380,16 @@ SceneObject* Engine::FindByPath(const std::string& pathIn) const {
     if (auto* o = r->FindChild(path.substr(slash + 1))) return o;
   }
   return nullptr;
+}
+
+const std::vector<Component*>& Engine::ComponentsOfType(const std::type_info& type,
+                                                        bool (*isA)(const Component&)) const {
+  TypeList& t = byType_[&type];
+  for (; t.seen < components_.size(); ++t.seen) {
+    Component* c = components_[t.seen];
+    if (!c->removed_ && isA(*c)) t.list.push_back(c);
+  }
+  return t.list;
 }
 
 Component* Engine::FindComponentByType(const std::string& typeName, bool shownOnly) const {

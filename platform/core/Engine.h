@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -139,9 +140,8 @@ class Engine {
   Component* FindComponentByType(const std::string& typeName, bool shownOnly = false) const;
   template <class T>
   T* FindComponent(bool shownOnly = false) const {
-    for (auto* c : components_)
-      if (!c->removed() && IsA<T>(*c) && c->object().inWorld() &&
-          (!shownOnly || c->isShownAndEnabled()))
+    for (auto* c : ComponentsOfType(typeid(T), &IsA<T>))
+      if (!c->removed() && c->object().inWorld() && (!shownOnly || c->isShownAndEnabled()))
         return dynamic_cast<T*>(c);
     return nullptr;
   }
@@ -194,6 +194,12 @@ class Engine {
   void FlushRemovals();
   void DeleteRemoved();
   void RunStarts();
+  // The components that are a given type (subtypes too), in creation order,
+  // removed ones included until they are dropped: what FindComponent walks
+  // instead of every component. Kept per type once asked for, taking in the
+  // components made since the last search.
+  const std::vector<Component*>& ComponentsOfType(const std::type_info& type,
+                                                  bool (*isA)(const Component&)) const;
   bool SwitchScene(const std::string& name, PreparedScene* prepared);
   SceneObject* CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map);
   // Held while hooks may run from engine code that walks objects or components:
@@ -229,6 +235,11 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
   std::vector<Component*> components_;  // creation order; compacted after removals
+  struct TypeList {
+    size_t seen = 0;  // how many of components_ have been sorted into `list`
+    std::vector<Component*> list;
+  };
+  mutable std::unordered_map<const std::type_info*, TypeList> byType_;
   // Frame order (by type's place, then creation) of the components whose type
   // overrides each per-frame hook; a type that overrides none is in none.
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;

@@ -275,6 +275,29 @@ TEST_F(EngineTest, FindComponentMatchesDerivedTypesInCreationOrder) {
   EXPECT_EQ(engine.FindComponent<Late>(), nullptr);
 }
 
+// The kept lists follow components made after a search (staged ones once
+// placed), and removals that shorten the component list before and after
+// what a list had taken in.
+TEST_F(EngineTest, FindComponentFollowsComponentsMadeAndRemovedAfterASearch) {
+  EXPECT_EQ(engine.FindComponent<Late>(), nullptr);
+  auto* first = engine.CreateObject("First")->AddComponent<Late>();
+  auto* filler = Add(engine.CreateObject("Filler"), "filler");
+  EXPECT_EQ(engine.FindComponent<Late>(), first);
+  SceneObject* staged = engine.CreateObject("Staged", nullptr, false);
+  auto* second = staged->AddComponent<Late>();
+  EXPECT_EQ(engine.FindComponent<Late>(), first);
+  engine.Destroy(first);                             // removed before the second was taken in
+  EXPECT_EQ(engine.FindComponent<Late>(), nullptr);  // the second is not placed yet
+  engine.Place(staged);
+  EXPECT_EQ(engine.FindComponent<Late>(), second);
+  auto* third = engine.CreateObject("Third")->AddComponent<Late>();
+  engine.Destroy(&filler->object());
+  engine.Destroy(second);
+  EXPECT_EQ(engine.FindComponent<Late>(), third);
+  EXPECT_EQ(engine.FindComponent<Recorder>(), third);
+  EXPECT_EQ(engine.FindComponent<Early>(), nullptr);
+}
+
 TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
   std::vector<SceneObject*> items;
   for (int i = 0; i < 5; ++i) {
