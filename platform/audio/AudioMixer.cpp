@@ -48,13 +48,14 @@ void AudioMixer::History::Push(float l, float r) {
   data[next * 2] = l;
   data[next * 2 + 1] = r;
   next = (next + 1) % kHistoryFrames;
+  if (filled < kHistoryFrames) ++filled;
 }
 
 void AudioMixer::History::Read(float* out, int n, int channel) const {
   if (n <= 0) return;
-  const int missing = std::max(0, n - kHistoryFrames);
+  const int have = std::min(n, static_cast<int>(filled));
+  const int missing = n - have;
   std::fill(out, out + missing, 0.0f);
-  const int have = n - missing;
   size_t frame = (next + kHistoryFrames - have) % kHistoryFrames;
   for (int i = 0; i < have; ++i) {
     const float l = data[frame * 2], r = data[frame * 2 + 1];

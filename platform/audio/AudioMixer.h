@@ -92,8 +92,11 @@ class AudioMixer {
  private:
   struct Voice;
   struct History {
-    std::vector<float> data = std::vector<float>(kHistoryFrames * kChannels, 0.0f);
-    size_t next = 0;  // frame written next
+    // Left as allocated: a voice starts often (every click and footstep), and
+    // only the frames written so far are ever read (older ones read 0).
+    std::unique_ptr<float[]> data{new float[kHistoryFrames * kChannels]};
+    size_t next = 0;    // frame written next
+    size_t filled = 0;  // frames written so far, up to kHistoryFrames
     void Push(float l, float r);
     void Read(float* out, int n, int channel) const;
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <filesystem>
 
@@ -280,12 +282,21 @@ TEST_F(AudioSourceTest, ReportsItsOwnOutputPerChannel) {
   mixer_->AttachDevice(true);
   AudioSource* s = MakeSource("radio");
   s->volume = 0.5f;
+  {
+    // Memory a voice may be given next, left full of noise: what was not
+    // played yet must still read silent.
+    std::unique_ptr<float[]> noise(new float[AudioMixer::kHistoryFrames * 2]);
+    std::fill(noise.get(), noise.get() + AudioMixer::kHistoryFrames * 2, 7.0f);
+    asm volatile("" : : "r"(noise.get()) : "memory");  // the writes are kept
+  }
   s->Play();
   MixSettled(512);
   std::vector<float> left(10000, -1), right(4, -1);
   s->GetOutputData(left.data(), 10000, 0);
   s->GetOutputData(right.data(), 4, 1);
-  EXPECT_FLOAT_EQ(left[0], 0);  // older than anything played
+  // Older than anything played: beyond the history, and within it before the
+  // first 1024 mixed frames.
+  for (size_t i = 0; i + 1024 < left.size(); ++i) ASSERT_FLOAT_EQ(left[i], 0) << i;
   EXPECT_NEAR(left.back(), 0.125f, 1e-5);
   EXPECT_NEAR(right[3], 0.125f, 1e-5);
   s->Stop();
