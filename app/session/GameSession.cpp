@@ -135,6 +135,9 @@ bool GameSession::Start(std::string& error) {
     error = "scene \"" + scene + "\" could not be loaded (see the log above)";
     return false;
   }
+  // The player is looked up by type (the runner's moves, tools): the list of
+  // that type is gathered now, while the scene loads, not at the first move.
+  Player();
   return true;
 }
 

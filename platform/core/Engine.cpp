@@ -44,6 +44,7 @@ SceneObject* Engine::CreateObject(const std::string& name, SceneObject* parent, 
     raw->removalPending_ = true;
     raw->life_ = SceneObject::Life::Removed;
     raw->ReleaseHandles();
+    deadObjects_.push_back(raw);
     needsCompaction_ = true;
     return raw;
   }
@@ -85,6 +86,7 @@ void Engine::Place(SceneObject* root) {
 
 void Engine::RegisterComponent(Component* c) {
   components_.push_back(c);
+  byTypeName_[c->typeName_].push_back(c);
   c->framePlace_ = types_ ? types_->FramePlace(c->typeName_) : kNoFramePlace;
   if (c->frameHooks_ != kNoFrameHooks) {
     joining_.push_back(c);
@@ -95,6 +97,7 @@ void Engine::RegisterComponent(Component* c) {
     if (c->interface_) c->object_->CountInterface(-1);
     c->removed_ = true;
     c->ReleaseHandles();
+    deadComponents_.push_back(c);
     needsCompaction_ = true;
     return;
   }
@@ -225,8 +228,10 @@ void Engine::RemoveNow(SceneObject* root) {
       if (c->interface_) c->object_->CountInterface(-1);
       c->removed_ = true;
       c->ReleaseHandles();
+      deadComponents_.push_back(c);
     }
     o->life_ = SceneObject::Life::Removed;
+    deadObjects_.push_back(o);
     o->activeInHierarchy_ = false;
     o->ReleaseHandles();
   }
@@ -255,6 +260,7 @@ void Engine::FlushRemovals() {
       if (c->interface_) c->object_->CountInterface(-1);
       c->removed_ = true;
       c->ReleaseHandles();
+      deadComponents_.push_back(c);
       needsCompaction_ = true;
     }
     auto objs = std::move(pendingObjectRemovals_);
@@ -266,28 +272,68 @@ void Engine::FlushRemovals() {
 void Engine::DeleteRemoved() {
   if (!needsCompaction_ || busy_ > 0) return;
   needsCompaction_ = false;
-  if (!byType_.empty()) {
-    // Each type's list keeps its place in components_: `seen` counts the
-    // survivors among the components it had sorted.
-    std::vector<size_t> kept(components_.size() + 1, 0);
-    for (size_t i = 0; i < components_.size(); ++i)
-      kept[i + 1] = kept[i] + (components_[i]->removed_ ? 0 : 1);
-    for (auto& [type, t] : byType_) {
-      t.seen = kept[t.seen];
-      std::erase_if(t.list, [](const Component* c) { return c->removed_; });
+  // A few removals (an ordinary frame's) are taken out of the lists by their
+  // pointers, without reading every component and object of the scene; many
+  // (a scene change) sweep the lists whole.
+  constexpr size_t kFew = 32;
+  const bool few = deadComponents_.size() <= kFew && deadObjects_.size() <= kFew;
+  if (few) {
+    for (Component* c : deadComponents_) {
+      auto& sameName = byTypeName_[c->typeName_];
+      if (auto at = std::find(sameName.begin(), sameName.end(), c); at != sameName.end())
+        sameName.erase(at);
+      const auto at = std::find(components_.begin(), components_.end(), c);
+      if (at == components_.end()) continue;
+      const auto index = static_cast<size_t>(at - components_.begin());
+      components_.erase(at);
+      // Each type's list keeps its place in components_.
+      for (auto& [type, t] : byType_) {
+        if (index >= t.seen) continue;
+        --t.seen;
+        if (auto in = std::find(t.list.begin(), t.list.end(), c); in != t.list.end())
+          t.list.erase(in);
+      }
     }
+  } else {
+    if (!byType_.empty()) {
+      // `seen` counts the survivors among the components a list had sorted.
+      std::vector<size_t> kept(components_.size() + 1, 0);
+      for (size_t i = 0; i < components_.size(); ++i)
+        kept[i + 1] = kept[i] + (components_[i]->removed_ ? 0 : 1);
+      for (auto& [type, t] : byType_) {
+        t.seen = kept[t.seen];
+        std::erase_if(t.list, [](const Component* c) { return c->removed_; });
+      }
+    }
+    std::erase_if(components_, [](Component* c) { return c->removed_; });
+    for (auto& [name, list] : byTypeName_)
+      std::erase_if(list, [](const Component* c) { return c->removed_; });
   }
-  std::erase_if(components_, [](Component* c) { return c->removed_; });
   const auto gone = [](const Component* c) { return c->removed_; };
   for (auto* order : {&fixedOrder_, &updateOrder_, &lateOrder_, &joining_, &starting_})
     std::erase_if(*order, gone);
-  for (auto& o : objects_)
-    if (!o->removed())
-      std::erase_if(o->components_,
-                    [](const std::unique_ptr<Component>& c) { return c->removed_; });
+  // Components removed from objects that stay (a removed object takes its
+  // own with it), their owners gathered first: the erase frees the components.
+  std::vector<SceneObject*> owners;
+  for (Component* c : deadComponents_)
+    if (!c->object_->removed()) owners.push_back(c->object_);
+  deadComponents_.clear();
+  for (SceneObject* o : owners)
+    std::erase_if(o->components_,
+                  [](const std::unique_ptr<Component>& k) { return k->removed_; });
   // Children of a removed object are removed too, so deleting all removed
   // objects at once never leaves a live object pointing at a dead parent.
-  std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed(); });
+  if (few) {
+    for (SceneObject* o : deadObjects_) {
+      const auto at =
+          std::find_if(objects_.begin(), objects_.end(),
+                       [o](const std::unique_ptr<SceneObject>& k) { return k.get() == o; });
+      if (at != objects_.end()) objects_.erase(at);
+    }
+  } else {
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->removed(); });
+  }
+  deadObjects_.clear();
 }
 
 SceneObject* Engine::CloneTree(const SceneObject& src, SceneObject* parent, CloneMap& map) {
@@ -393,10 +439,10 @@ const std::vector<Component*>& Engine::ComponentsOfType(const std::type_info& ty
 }
 
 Component* Engine::FindComponentByType(const std::string& typeName, bool shownOnly) const {
-  for (auto* c : components_)
-    if (!c->removed_ && c->typeName_ == typeName && c->object_->inWorld() &&
-        (!shownOnly || c->isShownAndEnabled()))
-      return c;
+  const auto it = byTypeName_.find(typeName);
+  if (it == byTypeName_.end()) return nullptr;
+  for (auto* c : it->second)
+    if (!c->removed_ && c->object_->inWorld() && (!shownOnly || c->isShownAndEnabled())) return c;
   return nullptr;
 }
 

@@ -240,6 +240,11 @@ class Engine {
     std::vector<Component*> list;
   };
   mutable std::unordered_map<const std::type_info*, TypeList> byType_;
+  // Every component by its registered type name, in creation order.
+  std::unordered_map<std::string, std::vector<Component*>> byTypeName_;
+  // Removed since the last DeleteRemoved, to be taken out of the lists.
+  std::vector<Component*> deadComponents_;
+  std::vector<SceneObject*> deadObjects_;
   // Frame order (by type's place, then creation) of the components whose type
   // overrides each per-frame hook; a type that overrides none is in none.
   std::vector<Component*> fixedOrder_, updateOrder_, lateOrder_;

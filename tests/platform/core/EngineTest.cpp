@@ -298,6 +298,54 @@ TEST_F(EngineTest, FindComponentFollowsComponentsMadeAndRemovedAfterASearch) {
   EXPECT_EQ(engine.FindComponent<Early>(), nullptr);
 }
 
+struct Sweeper : Component {
+  static constexpr const char* kTypeName = "Sweeper";
+  std::vector<SceneObject*> objects;
+  std::vector<Component*> components;
+  void Update() override {
+    for (auto* o : objects) engine().Destroy(o);
+    for (auto* c : components) engine().Destroy(c);
+  }
+};
+
+// What a frame removed is gone from the objects and from searches by type
+// and by type name, whether a few went (taken out one by one) or many (the
+// lists swept whole); an object that loses all its components stays.
+TEST_F(EngineTest, RemovalsOfAFrameLeaveSearchesAndObjectsRight) {
+  for (int removed : {1, 3, 40}) {
+    SCOPED_TRACE(removed);
+    Engine e;
+    auto* sweeper = e.CreateObject("Sweeper")->AddComponent<Sweeper>();
+    std::vector<Late*> lates;
+    for (int i = 0; i < 50; ++i) {
+      SceneObject* o = e.CreateObject("O" + std::to_string(i));
+      lates.push_back(o->AddComponent<Late>());
+      o->AddComponent<Recorder>();
+    }
+    SceneObject* keep = e.CreateObject("Keep");
+    auto* keptLate = keep->AddComponent<Late>();
+    auto* keptRecorder = keep->AddComponent<Recorder>();
+    EXPECT_EQ(e.FindComponent<Late>(), lates[0]);
+    EXPECT_EQ(e.FindComponentByType("LateRecorder"), lates[0]);
+    for (int i = 0; i < removed; ++i) sweeper->objects.push_back(&lates[i]->object());
+    sweeper->components = {keptLate, keptRecorder};
+    e.RunFrame(0.02f);
+    EXPECT_EQ(e.objectCount(), 52u - removed);
+    EXPECT_FALSE(keep->removed());
+    EXPECT_TRUE(keep->components().empty());
+    EXPECT_EQ(e.FindComponent<Late>(), lates[removed]);
+    EXPECT_EQ(e.FindComponentByType("LateRecorder"), lates[removed]);
+    // Made after the removals, found after the ones made before it.
+    for (int i = removed; i < 50; ++i) e.Destroy(&lates[i]->object());
+    auto* later = e.CreateObject("Later")->AddComponent<Late>();
+    EXPECT_EQ(e.FindComponent<Late>(), later);
+    EXPECT_EQ(e.FindComponent<Recorder>(), later);
+    EXPECT_EQ(e.FindComponentByType("LateRecorder"), later);
+    EXPECT_EQ(e.FindComponentByType("Recorder"), nullptr);
+    EXPECT_EQ(e.objectCount(), 3u);
+  }
+}
+
 TEST_F(EngineTest, TagIndexFollowsShowHideRetagAndRemoval) {
   std::vector<SceneObject*> items;
   for (int i = 0; i < 5; ++i) {
