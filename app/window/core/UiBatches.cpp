@@ -11,6 +11,9 @@ namespace {
 bool Clear(const ImDrawVert& v) {
   return (v.col & IM_COL32_A_MASK) == 0;
 }
+bool White(const ImDrawVert& v, const ImVec2& uv) {
+  return v.uv.x == uv.x && v.uv.y == uv.y;
+}
 bool SameKind(const UiBatch& a, const UiBatch& b) {
   return a.texture == b.texture && a.clipX == b.clipX && a.clipY == b.clipY && a.clipW == b.clipW &&
          a.clipH == b.clipH;
@@ -38,7 +41,7 @@ void UiDrawWork::Clear() {
 }
 
 void BuildUiBatches(const ImDrawData& data, const UiShapes& shapes, int fbWidth, int fbHeight,
-                    UiDrawWork& out) {
+                    UiDrawWork& out, const UiPlainFills* plain) {
   out.Clear();
   if (fbWidth <= 0 || fbHeight <= 0) return;
   const ImVec2 off = data.DisplayPos, scale = data.FramebufferScale;
@@ -109,10 +112,15 @@ void BuildUiBatches(const ImDrawData& data, const UiShapes& shapes, int fbWidth,
                         std::max({a.pos.y, b.pos.y, c.pos.y}));
         if (hi.x <= c0.x || lo.x >= c1.x || hi.y <= c0.y || lo.y >= c1.y) continue;
         key.texture = cmd.TextureId;
+        const uint32_t first = base + cmd.VtxOffset;
+        if (plain && cmd.TextureId == plain->atlas && White(a, plain->atlasUv) &&
+            White(b, plain->atlasUv) && White(c, plain->atlasUv)) {
+          key.texture = plain->texture;
+          for (unsigned k = 0; k < 3; ++k) out.vertices[first + idx[i + k]].uv = plain->uv;
+        }
         if (!run || !SameKind(run->key, key)) run = &newRun(key);
         run->min = ImVec2(std::min(run->min.x, lo.x), std::min(run->min.y, lo.y));
         run->max = ImVec2(std::max(run->max.x, hi.x), std::max(run->max.y, hi.y));
-        const uint32_t first = base + cmd.VtxOffset;
         run->indices.insert(run->indices.end(),
                             {first + idx[i], first + idx[i + 1], first + idx[i + 2]});
       }

@@ -59,10 +59,20 @@ struct UiDrawWork {
   size_t runsUsed = 0;
 };
 
+// Plain fills sample the font atlas's white texel; with a `UiPlainFills`,
+// they sample `texture`'s white texel at `uv` instead (the text cache's), so
+// they share that texture's draw calls.
+struct UiPlainFills {
+  ImTextureID atlas = nullptr;
+  ImVec2 atlasUv;
+  ImTextureID texture = nullptr;
+  ImVec2 uv;
+};
+
 // `shapes`: the rounded rectangles RectFilled noted this frame.
 // `fbWidth`/`fbHeight` the framebuffer in pixels (the data's framebuffer scale
 // turns clip boxes into them).
 void BuildUiBatches(const ImDrawData& data, const UiShapes& shapes, int fbWidth, int fbHeight,
-                    UiDrawWork& out);
+                    UiDrawWork& out, const UiPlainFills* plain = nullptr);
 
 }  // namespace yw

@@ -77,7 +77,8 @@ void UiTextCache::Reset() {
   ++resets_;
   fullFrame_ = frame_;
   for (auto& [key, e] : entries_) e.placed = false;
-  shelfX_ = shelfY_ = shelfH_ = 0;
+  shelfX_ = shelfH_ = kWhite;
+  shelfY_ = 0;
 }
 
 }  // namespace yw
@@ -133,6 +134,17 @@ void RasterGlyphs(const ImDrawVert* quads, int vertexCount, const ImVec2& offset
         d[3] = a + d[3] * (1 - a);
       }
     }
+  }
+}
+
+void Unmultiply(const float* in, size_t count, unsigned char* out) {
+  auto byte = [](float v) {
+    return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
+  for (size_t i = 0; i < count; ++i, in += 4, out += 4) {
+    const float a = in[3];
+    for (int c = 0; c < 3; ++c) out[c] = a > 0 ? byte(in[c] / a) : 0;
+    out[3] = byte(a);
   }
 }
 

@@ -34,6 +34,9 @@ class UiTextCache {
     float height = 0;  // of the text's lines, as drawn
   };
 
+  // The slots' top-left corner holds a white block of kWhite x kWhite
+  // pixels: plain fills sample it, so they and cached texts share a texture.
+  static constexpr int kWhite = 2;
   explicit UiTextCache(int width = 1024, int height = 512) : width_(width), height_(height) {}
   int width() const { return width_; }
   int height() const { return height_; }
@@ -66,7 +69,7 @@ class UiTextCache {
   uint64_t fullFrame_ = 0;  // emptied this frame: no more places until the next
   int resets_ = 0;
   // The shelves: rows of slots, filled left to right, top to bottom.
-  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  int shelfX_ = kWhite, shelfY_ = 0, shelfH_ = kWhite;
   std::unordered_map<Key, Entry, KeyHash> entries_;
 };
 
@@ -86,8 +89,12 @@ struct UiAtlasPixels {
 // into `out` (`w` x `h` RGBA, top row first, cleared by the caller), the
 // quads moved by `offset` first: what GL draws with the interface's program
 // and ImGui's blending over nothing, sampling the atlas linearly with
-// wrapping. The colours come out multiplied by their cover.
+// wrapping. The colours come out multiplied by their cover (see Unmultiply).
 void RasterGlyphs(const ImDrawVert* quads, int vertexCount, const ImVec2& offset,
                   const UiAtlasPixels& atlas, int w, int h, float* out);
+// RasterGlyphs' pixels (`count` of them) as 8-bit RGBA with their colours no
+// longer multiplied by their cover, for drawing with ImGui's blending: the
+// same sums as drawing the glyphs, within half a level.
+void Unmultiply(const float* in, size_t count, unsigned char* out);
 
 }  // namespace yw

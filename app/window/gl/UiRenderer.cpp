@@ -253,7 +253,14 @@ void UiRenderer::NewFrame() {
 void UiRenderer::Submit(const ImDrawData& data) {
   const int fbW = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int fbH = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
-  BuildUiBatches(data, shapes_, fbW, fbH, work_);
+  // Plain fills take the text cache's white block: they share its draw calls.
+  UiPlainFills plain;
+  plain.atlas = ImGui::GetIO().Fonts->TexID;
+  plain.atlasUv = ImGui::GetFontTexUvWhitePixel();
+  plain.texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cacheTexture_));
+  plain.uv = ImVec2(0.5f * UiTextCache::kWhite / textCache_.width(),
+                    1 - 0.5f * UiTextCache::kWhite / textCache_.height());
+  BuildUiBatches(data, shapes_, fbW, fbH, work_, cacheTexture_ ? &plain : nullptr);
   stats_ = Stats{static_cast<int>(work_.vertices.size()),
                  static_cast<int>(work_.indices.size() / 3), 0, 0};
   if (work_.batches.empty()) return;
@@ -283,14 +290,9 @@ void UiRenderer::Submit(const ImDrawData& data) {
   Ortho(l, r, t, b, ortho);
   glUniformMatrix4fv(projection_, 1, GL_FALSE, ortho);
   ImTextureID texture = nullptr;
-  const ImTextureID cached = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(cacheTexture_));
   int clip[4] = {-1, -1, -1, -1};
   for (const UiBatch& batch : work_.batches) {
     if (batch.texture != texture) {
-      // Cached texts hold their colours multiplied by their cover already.
-      if (cacheTexture_ && (batch.texture == cached || texture == cached))
-        glBlendFuncSeparate(batch.texture == cached ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                            GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       texture = batch.texture;
       glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(texture)));
     }
@@ -322,6 +324,13 @@ void UiRenderer::InitTextCache() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textCache_.width(), textCache_.height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, nullptr);
+  // The white block plain fills sample, in the top-left corner (rows go bottom up).
+  const std::vector<unsigned char> white(UiTextCache::kWhite * UiTextCache::kWhite * 4, 255);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, textCache_.height() - UiTextCache::kWhite,
+                  UiTextCache::kWhite, UiTextCache::kWhite, GL_RGBA, GL_UNSIGNED_BYTE,
+                  white.data());
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -334,8 +343,8 @@ void UiRenderer::TextCacheUse::AddQuad(ImDrawList* dl, const UiTextCache::Slot& 
 }
 
 // The texts new to the cache this frame, drawn on the CPU as GL would draw
-// them over nothing (their colours multiplied by their cover) and uploaded
-// to their slots. Drawing them with GL into a framebuffer would make the
+// them over nothing and uploaded to their slots, to be drawn with ImGui's
+// blending like everything else. Drawing them with GL into a framebuffer would make the
 // software renderer finish the frame's world first, and a texture that has
 // been drawn into costs it a flush each time it is read.
 void UiRenderer::DrawTextJobs() {
@@ -355,12 +364,9 @@ void UiRenderer::DrawTextJobs() {
                  pixels, slot.w, slot.h, jobPixels_.data());
     // The texture's rows go bottom up.
     jobBytes_.resize(jobPixels_.size());
-    for (int row = 0; row < slot.h; ++row) {
-      const float* src = jobPixels_.data() + static_cast<size_t>(slot.h - 1 - row) * slot.w * 4;
-      unsigned char* dst = jobBytes_.data() + static_cast<size_t>(row) * slot.w * 4;
-      for (int i = 0; i < slot.w * 4; ++i)
-        dst[i] = static_cast<unsigned char>(std::clamp(src[i], 0.0f, 1.0f) * 255.0f + 0.5f);
-    }
+    const size_t row = static_cast<size_t>(slot.w) * 4;
+    for (int y = 0; y < slot.h; ++y)
+      Unmultiply(jobPixels_.data() + (slot.h - 1 - y) * row, slot.w, jobBytes_.data() + y * row);
     glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, textCache_.height() - slot.y - slot.h, slot.w, slot.h,
                     GL_RGBA, GL_UNSIGNED_BYTE, jobBytes_.data());
   }

@@ -182,6 +182,36 @@ TEST(UiBatches, InvisibleTrianglesAreLeftOutAndClipBoxesTurnGlsWayUp) {
   EXPECT_EQ(w.batches[1].clipH, 20);
 }
 
+TEST(UiBatches, PlainFillsCanTakeAnotherTexturesWhiteAndShareItsDrawCalls) {
+  // The HUD with its texts cached: panels and bars, each text a quad from
+  // the cache (p), and a text still drawn glyph by glyph (t) on a panel.
+  List l;
+  l.Quad(ImVec2(10, 10), ImVec2(500, 120), 'f');
+  l.Quad(ImVec2(20, 20), ImVec2(80, 40), 'p');
+  l.Quad(ImVec2(130, 80), ImVec2(430, 100), 'f');
+  l.Quad(ImVec2(600, 10), ImVec2(700, 60), 'f');
+  l.Quad(ImVec2(610, 20), ImVec2(690, 40), 't');
+  UiPlainFills plain;
+  plain.atlas = kAtlas;
+  plain.atlasUv = l.shared.TexUvWhitePixel;
+  plain.texture = kPicture;
+  plain.uv = ImVec2(0.001f, 0.999f);
+  UiDrawWork w;
+  l.Build();
+  BuildUiBatches(l.data, l.shapes, 1280, 720, w, &plain);
+  ASSERT_EQ(Kinds(w), "pa");
+  EXPECT_EQ(w.batches[0].count, 4u * 6);
+  for (uint32_t i = 0; i < w.batches[0].count; ++i) {
+    const UiVertex& v = w.vertices[w.indices[i]];
+    if (v.uv.x != 0.2f && v.uv.x != 0.4f) {  // not the cached text's own coordinates
+      EXPECT_EQ(v.uv.x, plain.uv.x);
+      EXPECT_EQ(v.uv.y, plain.uv.y);
+    }
+  }
+  for (uint32_t i = w.batches[1].firstIndex; i < w.batches[1].firstIndex + w.batches[1].count; ++i)
+    EXPECT_NE(w.vertices[w.indices[i]].uv.x, plain.uv.x) << "the glyphs keep the atlas";
+}
+
 TEST(UiBatches, RoundedFillsBecomeOneShapeQuadWithImGuisEdge) {
   struct Case {
     const char* what;

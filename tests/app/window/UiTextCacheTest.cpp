@@ -98,6 +98,8 @@ TEST(UiTextCache, SlotsDoNotOverlapAndAFullTextureStartsOverOnTheNextFrame) {
     const auto& a = slots[i];
     EXPECT_GE(a.x, 0);
     EXPECT_GE(a.y, 0);
+    EXPECT_TRUE(a.x >= UiTextCache::kWhite || a.y >= UiTextCache::kWhite)
+        << "slot " << i << " over the white block";
     EXPECT_LE(a.x + a.w, 320);
     EXPECT_LE(a.y + a.h, 90);
     for (size_t j = i + 1; j < slots.size(); ++j) {
@@ -106,7 +108,7 @@ TEST(UiTextCache, SlotsDoNotOverlapAndAFullTextureStartsOverOnTheNextFrame) {
           << "slots " << i << " and " << j << " overlap";
     }
   }
-  // Next frame every text is placed anew, from the top.
+  // Next frame every text is placed anew, from the top, beside the white block.
   cache.BeginFrame();
   drawn.clear();
   for (int i = 0; i < 3; ++i) drawn += Draw(cache, key(i), 100, 40);
@@ -114,7 +116,7 @@ TEST(UiTextCache, SlotsDoNotOverlapAndAFullTextureStartsOverOnTheNextFrame) {
   bool wanted = false;
   const UiTextCache::Slot* first = cache.Find(key(0), wanted);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->x, 0);
+  EXPECT_EQ(first->x, UiTextCache::kWhite);
   EXPECT_EQ(first->y, 0);
   // A text larger than the texture is drawn directly.
   cache.BeginFrame();
