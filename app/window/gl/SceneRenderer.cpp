@@ -858,20 +858,13 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
       AddBatches(frame.heldOpaque, viewProj, BatchOrder::ByMesh, false, batches_);
   const BatchRange heldSeeThrough =
       AddBatches(frame.heldTransparent, viewProj, BatchOrder::Kept, false, batches_);
+  // A fresh store each frame, so the driver never waits on last frame's
+  // draws, made to the size needed and filled as it is made (one call, one
+  // copy, rather than a larger store and then the data).
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   const size_t needed = std::max<size_t>(batches_.instances.size(), 1);
-  if (needed > instanceCapacity_) {
-    instanceCapacity_ = std::max(needed, instanceCapacity_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(InstanceData), nullptr,
-                 GL_STREAM_DRAW);
-  } else {
-    // A fresh store each frame, so the driver never waits on last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_ * sizeof(InstanceData), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  if (!batches_.instances.empty())
-    glBufferSubData(GL_ARRAY_BUFFER, 0, batches_.instances.size() * sizeof(InstanceData),
-                    batches_.instances.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(needed * sizeof(InstanceData)),
+               batches_.instances.empty() ? nullptr : batches_.instances.data(), GL_STREAM_DRAW);
 
   if (shadows && light.redraw) DrawShadowMap(casters, light.viewProj);
   if (shadows) DrawShadowRange(light.redraw);
@@ -1033,7 +1026,6 @@ void SceneRenderer::Shutdown() {
     if (*p) glDeleteProgram(*p);
   sphereDepth_ = shadowBlock_ = shadowRange_ = 0;
   depth_ = sky_ = emptyVao_ = shadowFbo_ = shadowTex_ = instanceVbo_ = 0;
-  instanceCapacity_ = 0;
   shadowCache_.Invalidate();
   ready_ = false;
 }

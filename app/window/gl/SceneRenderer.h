@@ -97,7 +97,6 @@ class SceneRenderer {
   GLuint litPrograms_[3] = {};  // this frame's, by LitShading
   GLuint depth_ = 0, sky_ = 0, emptyVao_ = 0;  // depth_: the shadow map and the depth pre-pass
   GLuint instanceVbo_ = 0;
-  size_t instanceCapacity_ = 0;  // instances the buffer holds
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   // The shadow map's depth range per 2x2 texels, round about (DrawShadowRange):
   // the blocks' own, widened across, then down; and a sampler reading the map
