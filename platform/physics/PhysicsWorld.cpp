@@ -253,8 +253,25 @@ struct PhysicsWorld::Impl {
   // The same entries in creation order: syncing walks them in this order, so
   // the broadphase is built the same way in every run.
   std::map<uint64_t, Entry*> byOrder;
-  std::vector<Entry*> ordered;  // byOrder's entries, made again when it changes
-  bool orderedStale = true;
+  // byOrder's entries as a list, kept in step with it as entries join and
+  // leave (walking the tree anew after every change was a long frame each
+  // time the truck's trigger came or went).
+  std::vector<Entry*> ordered;
+  void SetOrdered(Entry* e) {
+    byOrder[e->order] = e;
+    const auto at = std::lower_bound(ordered.begin(), ordered.end(), e->order,
+                                     [](const Entry* x, uint64_t o) { return x->order < o; });
+    if (at != ordered.end() && (*at)->order == e->order)
+      *at = e;
+    else
+      ordered.insert(at, e);
+  }
+  void EraseOrdered(uint64_t order) {
+    byOrder.erase(order);
+    const auto at = std::lower_bound(ordered.begin(), ordered.end(), order,
+                                     [](const Entry* x, uint64_t o) { return x->order < o; });
+    if (at != ordered.end() && (*at)->order == order) ordered.erase(at);
+  }
   std::map<PairKey, Pair> pairs;
   // The same pairs by key, for the step's look-ups (a tree search per
   // candidate was a sixth of a crowded yard's frame).
@@ -372,12 +389,7 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncAll(int64_t frame) {
-    if (orderedStale) {
-      ordered.clear();
-      for (auto& [order, e] : byOrder) ordered.push_back(e);
-      orderedStale = false;
-    }
-    for (Entry* e : ordered) Sync(*e);
+    for (size_t i = 0; i < ordered.size(); ++i) Sync(*ordered[i]);
     // A batch of newcomers (a scene just loaded): rebuild the trees, so rays
     // and pair searches walk balanced ones.
     if (fresh.size() >= kRebalanceAfter) broadphase.optimize();
@@ -579,8 +591,7 @@ void PhysicsWorld::Add(Collider* c) {
   e->collider = c;
   e->order = c->creationOrder();
   Impl::Entry& ref = *e;
-  impl_->byOrder[ref.order] = &ref;
-  impl_->orderedStale = true;
+  impl_->SetOrdered(&ref);
   impl_->entries.emplace(c, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -593,8 +604,7 @@ void PhysicsWorld::Add(CharacterBody* b) {
   e->body = b;
   e->order = b->creationOrder();
   Impl::Entry& ref = *e;
-  impl_->byOrder[ref.order] = &ref;
-  impl_->orderedStale = true;
+  impl_->SetOrdered(&ref);
   impl_->entries.emplace(b, std::move(e));
   impl_->fresh.push_back(ref.component);
 }
@@ -619,8 +629,7 @@ void RemoveEntry(PhysicsWorld::Impl& impl, const Component* c) {
     }
   }
   if (e->object) impl.world.removeCollisionObject(e->object.get());
-  impl.byOrder.erase(e->order);
-  impl.orderedStale = true;
+  impl.EraseOrdered(e->order);
   impl.entries.erase(it);
   for (auto& r : ended) DeliverExit(r.trigger, r.other, r.triggerSide, r.otherSide);
 }

@@ -61,6 +61,32 @@ class TriggerTest : public PhysicsTest {
   SphereCollider* visitor;
 };
 
+// Colliders leaving and joining the world (hidden, switched off, shown
+// again, several in one frame) keep every collider that is in it followed:
+// each one moved into the volume afterwards is reported there.
+TEST_F(TriggerTest, CollidersLeavingAndJoiningKeepTheOthersFollowed) {
+  std::vector<SphereCollider*> balls;
+  for (int i = 0; i < 6; ++i)
+    balls.push_back(Sphere("B" + std::to_string(i), {10.0f + 3 * i, 0, 0}, 0.2f));
+  Frames(1);
+  balls[2]->object().SetShown(false);
+  balls[4]->object().SetShown(false);
+  Frames(1);
+  balls[0]->SetEnabled(false);
+  balls[4]->object().SetShown(true);
+  Frames(1);
+  balls[0]->SetEnabled(true);
+  balls[5]->object().SetShown(false);
+  balls[5]->object().SetShown(true);
+  Frames(1);
+  for (int i = 0; i < 6; ++i) balls[i]->object().SetPosition({-0.8f + 0.3f * i, 0, 0});
+  Events entered;
+  for (const auto& e : Steps(1))
+    if (e.rfind("Volume enter", 0) == 0) entered.push_back(e);
+  EXPECT_EQ(entered, (Events{"Volume enter B0", "Volume enter B1", "Volume enter B3",
+                             "Volume enter B4", "Volume enter B5"}));
+}
+
 TEST_F(TriggerTest, EnterOnceStayEveryStepExitOnceToBothObjects) {
   EXPECT_EQ(Steps(2), Events{});
   visitor->object().SetPosition({0.5f, 0, 0});
