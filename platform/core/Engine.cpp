@@ -129,9 +129,19 @@ void Engine::ActivationChanged(SceneObject* o, bool nowActive) {
     IndexAdd(o);
   else
     IndexRemove(o);
-  std::vector<Component*> comps;
-  for (auto& c : o->components_) comps.push_back(c.get());
-  for (auto* c : comps) ComponentActivity(c);
+  // Hooks may add or remove components: walk a copy, on the stack for the
+  // usual few (a canvas shown or hidden is a hundred objects at once).
+  constexpr size_t kFew = 8;
+  Component* few[kFew];
+  std::vector<Component*> many;
+  const size_t n = o->components_.size();
+  Component** comps = few;
+  if (n > kFew) {
+    many.resize(n);
+    comps = many.data();
+  }
+  for (size_t i = 0; i < n; ++i) comps[i] = o->components_[i].get();
+  for (size_t i = 0; i < n; ++i) ComponentActivity(comps[i]);
 }
 
 // The tag and name indices: each object knows its place in its two lists, so
@@ -319,8 +329,7 @@ void Engine::DeleteRemoved() {
     if (!c->object_->removed()) owners.push_back(c->object_);
   deadComponents_.clear();
   for (SceneObject* o : owners)
-    std::erase_if(o->components_,
-                  [](const std::unique_ptr<Component>& k) { return k->removed_; });
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& k) { return k->removed_; });
   // Children of a removed object are removed too, so deleting all removed
   // objects at once never leaves a live object pointing at a dead parent.
   if (few) {

@@ -51,10 +51,11 @@ bool SceneObject::removed() const {
 
 void SceneObject::RefreshActive(bool parentActive) {
   const bool now = parentActive && activeSelf_ && placed();
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
-    engine_->ActivationChanged(this, now);
-  }
+  // Unchanged here, unchanged below: every child already follows this object
+  // (a panel hidden inside a canvas that is hidden is not walked again).
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  engine_->ActivationChanged(this, now);
   // Hooks may re-parent or add children: walk a copy.
   const auto kids = children_;
   for (auto* c : kids)
