@@ -88,6 +88,31 @@ void FillPathConvex(ImDrawList* dl, ImU32 col) {
   dl->_Path.Size = 0;
 }
 
+namespace {
+
+// The path PathRect left as a shape quad reaching half a pixel past the
+// rectangle, its texture coordinates running on linearly from uv0-uv1 over
+// the rectangle. ImGui cuts the rounding down to fit the rectangle; its path
+// starts at the top-left corner's arc, level with the arc's centre.
+void ShapeQuad(ImDrawList* dl, const ImVec2& a, const ImVec2& b, const ImVec2& uv0,
+               const ImVec2& uv1, ImU32 col, UiShapes& shapes) {
+  const float radius = dl->_Path.Size > 4 ? std::max(dl->_Path.Data[0].y - a.y, 0.0f) : 0;
+  dl->_Path.Size = 0;
+  const float reach = dl->_FringeScale * 0.5f;
+  const ImVec2 du((uv1.x - uv0.x) * reach / std::max(b.x - a.x, 1e-6f),
+                  (uv1.y - uv0.y) * reach / std::max(b.y - a.y, 1e-6f));
+  dl->PrimReserve(6, 4);
+  const int firstVertex = dl->VtxBuffer.Size - 4;
+  dl->PrimRectUV(ImVec2(a.x - reach, a.y - reach), ImVec2(b.x + reach, b.y + reach),
+                 ImVec2(uv0.x - du.x, uv0.y - du.y), ImVec2(uv1.x + du.x, uv1.y + du.y), col);
+  const ImVec2 half((b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f);
+  shapes.push_back({dl, firstVertex, ImVec2(a.x + half.x, a.y + half.y),
+                    ImVec2(std::max(half.x - radius, 0.0f), std::max(half.y - radius, 0.0f)),
+                    radius});
+}
+
+}  // namespace
+
 void RectFilled(ImDrawList* dl, const ImVec2& a, const ImVec2& b, ImU32 col, float rounding,
                 UiShapes* shapes) {
   if (rounding < 0.5f || !(dl->Flags & ImDrawListFlags_AntiAliasedFill))
@@ -95,21 +120,12 @@ void RectFilled(ImDrawList* dl, const ImVec2& a, const ImVec2& b, ImU32 col, flo
   if ((col & IM_COL32_A_MASK) == 0) return;
   dl->PathRect(a, b, rounding);
   if (!shapes || b.x < a.x || b.y < a.y) return FillPathConvex(dl, col);
-  // ImGui cuts the rounding down to fit the rectangle; its path starts at
-  // the top-left corner's arc, level with the arc's centre.
-  const float radius = dl->_Path.Size > 4 ? std::max(dl->_Path.Data[0].y - a.y, 0.0f) : 0;
-  dl->_Path.Size = 0;
-  const float reach = dl->_FringeScale * 0.5f;
-  dl->PrimReserve(6, 4);
-  const int firstVertex = dl->VtxBuffer.Size - 4;
-  dl->PrimRect(ImVec2(a.x - reach, a.y - reach), ImVec2(b.x + reach, b.y + reach), col);
-  const ImVec2 half((b.x - a.x) * 0.5f, (b.y - a.y) * 0.5f);
-  shapes->push_back({dl, firstVertex, ImVec2(a.x + half.x, a.y + half.y),
-                     ImVec2(std::max(half.x - radius, 0.0f), std::max(half.y - radius, 0.0f)),
-                     radius});
+  const ImVec2 white = dl->_Data->TexUvWhitePixel;
+  ShapeQuad(dl, a, b, white, white, col, *shapes);
 }
 void ImageRounded(ImDrawList* dl, ImTextureID tex, const ImVec2& a, const ImVec2& b,
-                  const ImVec2& uv0, const ImVec2& uv1, ImU32 col, float rounding) {
+                  const ImVec2& uv0, const ImVec2& uv1, ImU32 col, float rounding,
+                  UiShapes* shapes) {
   if (rounding < 0.5f || !(dl->Flags & ImDrawListFlags_AntiAliasedFill))
     return dl->AddImageRounded(tex, a, b, uv0, uv1, col, rounding);
   if ((col & IM_COL32_A_MASK) == 0) return;
@@ -117,8 +133,15 @@ void ImageRounded(ImDrawList* dl, ImTextureID tex, const ImVec2& a, const ImVec2
   if (push) dl->PushTextureID(tex);
   const int start = dl->VtxBuffer.Size;
   dl->PathRect(a, b, rounding);
-  FillPathConvex(dl, col);
-  ImGui::ShadeVertsLinearUV(dl, start, dl->VtxBuffer.Size, a, b, uv0, uv1, true);
+  if (shapes && b.x >= a.x && b.y >= a.y) {
+    // Past the rectangle the coordinates run on beyond uv0-uv1, where ImGui
+    // holds them at the edge: the same for a whole picture (its texture
+    // clamps to the edge), half a pixel of its neighbours for part of one.
+    ShapeQuad(dl, a, b, uv0, uv1, col, *shapes);
+  } else {
+    FillPathConvex(dl, col);
+    ImGui::ShadeVertsLinearUV(dl, start, dl->VtxBuffer.Size, a, b, uv0, uv1, true);
+  }
   if (push) dl->PopTextureID();
 }
 

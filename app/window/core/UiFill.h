@@ -32,11 +32,12 @@ using UiShapes = std::vector<UiShape>;
 // same soft edge one pixel wide, another cut of the inside. Clears the path.
 void FillPathConvex(ImDrawList* dl, ImU32 col);
 // AddRectFilled and AddImageRounded with their rounded shapes filled by
-// FillPathConvex, or for RectFilled given `shapes`, as a shape quad noted
-// there; square ones, or with anti-aliasing off, as ImGui draws them.
+// FillPathConvex, or given `shapes`, as a shape quad noted there; square
+// ones, or with anti-aliasing off, as ImGui draws them.
 void RectFilled(ImDrawList* dl, const ImVec2& a, const ImVec2& b, ImU32 col, float rounding,
                 UiShapes* shapes = nullptr);
 void ImageRounded(ImDrawList* dl, ImTextureID tex, const ImVec2& a, const ImVec2& b,
-                  const ImVec2& uv0, const ImVec2& uv1, ImU32 col, float rounding);
+                  const ImVec2& uv0, const ImVec2& uv1, ImU32 col, float rounding,
+                  UiShapes* shapes = nullptr);
 
 }  // namespace yw

@@ -604,7 +604,8 @@ void UiRenderer::Draw(const std::vector<UiItem>& items, const UiScaler& scaler,
     }
     if (const Texture* t = img.sprite.empty() ? nullptr : Sprite(img.sprite))
       ImageRounded(dl, reinterpret_cast<ImTextureID>(static_cast<intptr_t>(t->id)), V(r.min),
-                   V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light), round);
+                   V(r.max), ImVec2(0, 0), ImVec2(1, 1), Col(img.color, alpha, light), round,
+                   &shapes_);  // the whole picture: its edge texels reach past its edge
     else
       RectFilled(dl, V(r.min), V(r.max), Col(img.color, alpha, light), round, &shapes_);
   };

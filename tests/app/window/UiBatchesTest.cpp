@@ -266,6 +266,22 @@ TEST(UiBatches, RoundedFillsBecomeOneShapeQuadWithImGuisEdge) {
     }
     ours.dl._Path.Size = 0;
   }
+  // A rounded picture: the same quad, its picture's coordinates running on
+  // past the edge so that they are uv0 and uv1 at the rectangle's corners.
+  {
+    List l;
+    const ImVec2 a(40.5f, 30), b(104.5f, 94), uv0(0, 0), uv1(1, 1);
+    ImageRounded(&l.dl, kPicture, a, b, uv0, uv1, IM_COL32_WHITE, 8, &l.shapes);
+    const UiDrawWork w = l.Build();
+    ASSERT_EQ(Kinds(w), "p");
+    ASSERT_EQ(w.vertices.size(), 4u);
+    EXPECT_NEAR(l.shapes[0].radius, 8, 1e-3f);
+    for (const UiVertex& v : w.vertices) {
+      const float u = (v.uv.x - uv0.x) / (uv1.x - uv0.x), t = (v.uv.y - uv0.y) / (uv1.y - uv0.y);
+      EXPECT_NEAR(a.x + u * (b.x - a.x), v.pos.x, 1e-3f);
+      EXPECT_NEAR(a.y + t * (b.y - a.y), v.pos.y, 1e-3f);
+    }
+  }
   // Plain triangles that are no shape are covered everywhere.
   List l;
   l.Quad(ImVec2(10, 10), ImVec2(20, 20), 'f');
