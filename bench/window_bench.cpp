@@ -42,6 +42,21 @@ GameWindow* Window(std::string& error) {
   return window.get();
 }
 
+// A new store of this run's own (two benches at once must not share one),
+// removed with its journal files however the run ends, after the session.
+struct BenchStore {
+  std::string path;
+  BenchStore(SessionOptions& so, const char* kind)
+      : path("/tmp/yw_window_bench_" + std::string(kind) + std::to_string(getpid()) + ".db") {
+    so.storePath = path;
+    so.newStore = true;
+  }
+  ~BenchStore() {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      std::remove((path + suffix).c_str());
+  }
+};
+
 void Frames(benchmark::State& state, GameWindow& window, GameSession* session, Engine& engine,
             const GameWindow::DrawOptions& o, bool draw = true,
             const std::function<void()>& eachFrame = {}) {
@@ -106,17 +121,7 @@ void GameScene(benchmark::State& state, bool shadows, bool ui, bool draw = true,
   if (!window) return state.SkipWithError(error.c_str());
   SessionOptions so;
   so.scene = "GameScene";  // not the start-up scenes the build list begins with
-  // A store of this run's own: two benches at once must not share one.
-  so.storePath = "/tmp/yw_window_bench_" + std::to_string(getpid()) + ".db";
-  so.newStore = true;
-  // Removed with its journal files however the run ends, after the session.
-  struct RemoveOnExit {
-    std::string path;
-    ~RemoveOnExit() {
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::remove((path + suffix).c_str());
-    }
-  } removeStore{so.storePath};
+  const BenchStore store(so, "");
   GameSession session(so);
   if (!session.Start(error)) return state.SkipWithError(error.c_str());
   // The yard and its HUD, as the window's screenshot check shows them: the
@@ -183,15 +188,7 @@ void BM_GameSceneGathered(benchmark::State& state) {
   Log::SetEcho(false);
   SessionOptions so;
   so.scene = "GameScene";
-  so.storePath = "/tmp/yw_window_bench_gather_" + std::to_string(getpid()) + ".db";
-  so.newStore = true;
-  struct RemoveOnExit {
-    std::string path;
-    ~RemoveOnExit() {
-      for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        std::remove((path + suffix).c_str());
-    }
-  } removeStore{so.storePath};
+  const BenchStore store(so, "gather_");
   GameSession session(so);
   std::string error;
   if (!session.Start(error)) return state.SkipWithError(error.c_str());

@@ -27,8 +27,9 @@ vec4 InstanceWorld() { return mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aP
 )";
 
 // Per instance besides the model matrix (attributes 6..9): the normal matrix
-// (its first column's w is 1 for glowing shapes) and the colour.
-const char* kLitVertex = R"(
+// (its first column's w is 1 for glowing shapes) and the colour; with the
+// vertex's normal, what both lit vertex programs read.
+const char* kLitInputs = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 6) in vec4 iNormal0;
 layout(location = 7) in vec3 iNormal1;
@@ -36,6 +37,9 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;
+)";
+
+const char* kLitVertex = R"(
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLight;  // in the sun's map, less the bias; orthographic: no divide by w
@@ -177,13 +181,6 @@ void main() {
 // which side of it the eye is on; per pixel only the sheen, the shadow and
 // the fog are left. Shades as kLitVertex and kLitFragment do.
 const char* kFlatVertex = R"(
-layout(location = 1) in vec3 aNormal;
-layout(location = 6) in vec4 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
-uniform mat4 uLightViewProj;
-uniform float uNormalOffset;
 uniform vec3 uEye;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -524,8 +521,9 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
     LitProgram& lp = lit_[i];
     const std::string defines = header + kDefines[i % 3];
     if (i >= 6)
-      lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kFlatVertex).c_str(),
-                           (std::string(kSunFragment) + kFlatFragment).c_str(), kNames[i], error);
+      lp.id =
+          BuildProgram(defines, (std::string(kInstancePosition) + kLitInputs + kFlatVertex).c_str(),
+                       (std::string(kSunFragment) + kFlatFragment).c_str(), kNames[i], error);
     else if (i >= 3)
       lp.id = BuildProgram(defines, (std::string(kSphereVertexPrelude) + kSphereVertex).c_str(),
                            (std::string(kSphereFragmentHead) + kSphereFragmentPrelude +
@@ -533,8 +531,9 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
                                .c_str(),
                            kNames[i], error);
     else
-      lp.id = BuildProgram(defines, (std::string(kInstancePosition) + kLitVertex).c_str(),
-                           (std::string(kSunFragment) + kLitFragment).c_str(), kNames[i], error);
+      lp.id =
+          BuildProgram(defines, (std::string(kInstancePosition) + kLitInputs + kLitVertex).c_str(),
+                       (std::string(kSunFragment) + kLitFragment).c_str(), kNames[i], error);
     if (!lp.id) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(lp.id, n); };
     lp.u = {L("uViewProj"),    L("uLightViewProj"), L("uSunDir"),      L("uSunColor"),
