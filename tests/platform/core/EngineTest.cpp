@@ -196,6 +196,30 @@ TEST_F(EngineTest, HiddenObjectsAndTheirChildrenRunNoHooks) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"c.shown"}));
 }
 
+// A branch hidden inside a branch that is hidden and shown again stays as it
+// was, all the way down; shown itself, it wakes what is below it.
+TEST_F(EngineTest, AHiddenBranchInsideStaysHiddenWhenItsParentIsShownAgain) {
+  SceneObject* root = engine.CreateObject("Root");
+  Add(root, "root");
+  SceneObject* panel = engine.CreateObject("Panel", root);
+  SceneObject* text = engine.CreateObject("Text", panel);
+  Add(text, "text");
+  SceneObject* shownKid = engine.CreateObject("Shown", root);
+  Add(shownKid, "kid");
+  engine.RunFrame(0.02f);
+  Take();
+  panel->SetShown(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"text.hidden"}));
+  root->SetShown(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.hidden", "kid.hidden"}));
+  root->SetShown(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"root.shown", "kid.shown"}));
+  EXPECT_FALSE(text->shownInHierarchy());
+  panel->SetShown(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"text.shown"}));
+  EXPECT_TRUE(text->shownInHierarchy());
+}
+
 TEST_F(EngineTest, ComponentOnHiddenObjectIsCreatedOnlyWhenFirstShown) {
   SceneObject* o = engine.CreateObject("O");
   o->SetShown(false);
