@@ -251,25 +251,23 @@ struct PhysicsWorld::Impl {
 
   std::unordered_map<const Component*, std::unique_ptr<Entry>> entries;
   // The same entries in creation order: syncing walks them in this order, so
-  // the broadphase is built the same way in every run.
-  std::map<uint64_t, Entry*> byOrder;
-  // byOrder's entries as a list, kept in step with it as entries join and
-  // leave (walking the tree anew after every change was a long frame each
-  // time the truck's trigger came or went).
+  // the broadphase is built the same way in every run. Kept sorted as
+  // entries join and leave (walking a tree anew after every change was a long
+  // frame each time the truck's trigger came or went).
   std::vector<Entry*> ordered;
+  std::vector<Entry*>::iterator OrderedAt(uint64_t order) {
+    return std::lower_bound(ordered.begin(), ordered.end(), order,
+                            [](const Entry* x, uint64_t o) { return x->order < o; });
+  }
   void SetOrdered(Entry* e) {
-    byOrder[e->order] = e;
-    const auto at = std::lower_bound(ordered.begin(), ordered.end(), e->order,
-                                     [](const Entry* x, uint64_t o) { return x->order < o; });
+    const auto at = OrderedAt(e->order);
     if (at != ordered.end() && (*at)->order == e->order)
       *at = e;
     else
       ordered.insert(at, e);
   }
   void EraseOrdered(uint64_t order) {
-    byOrder.erase(order);
-    const auto at = std::lower_bound(ordered.begin(), ordered.end(), order,
-                                     [](const Entry* x, uint64_t o) { return x->order < o; });
+    const auto at = OrderedAt(order);
     if (at != ordered.end() && (*at)->order == order) ordered.erase(at);
   }
   std::map<PairKey, Pair> pairs;
@@ -680,7 +678,7 @@ void PhysicsWorld::ScenePlaced() {
   // what it overlaps, sweeping down to the ground) are made once here too,
   // their answers dropped: the first frame then finds Bullet's contact
   // algorithms set up and its code and data near the body at hand.
-  for (auto& [order, e] : m.byOrder) {
+  for (Impl::Entry* e : m.ordered) {
     if (!e->body || !e->object) continue;
     const Vec3 c = e->geometry.position;
     SweepHit hit;
