@@ -1,10 +1,13 @@
 #include "game/garden/LeikaParent.h"
 
+#include <cmath>
+
 #include "game/PlayKeys.h"
 #include "game/garden/Flower1.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Image.h"
 
 namespace yw {
@@ -45,12 +48,46 @@ void LeikaParent::Update() {
   if (Water <= 0) SetShown(PatricleWater, false);
   if (IsShown(PatricleWater)) Water -= 3 * dt;
   if (PlayKeyDown(*this, "F")) OnLeika();
+  AimStream();
   // The pouring sound follows the stream.
   if (auto* sound = object().GetComponent<AudioSource>()) {
     const bool flowing = IsShown(PatricleWater);
     if (flowing && !sound->isPlaying()) sound->Play();
     if (!flowing && sound->isPlaying()) sound->Stop();
   }
+}
+
+// Turns the emitter so that a particle launched at its speed falls on the
+// point the view's centre meets within Distance: the lower of the two arcs
+// through it, or the longest throw (45 degrees) toward it when it is out of
+// reach. Particles keep the velocity they were launched with.
+void LeikaParent::AimStream() {
+  SceneObject* stream = PatricleWater.get();
+  const SceneObject* eye = RayTransform.get();
+  if (!stream || !eye || !stream->shownInHierarchy()) return;
+  const auto* emitter = stream->GetComponent<ParticleEmitter>();
+  if (!emitter) return;
+  uint32_t mask = kAllLayers;
+  for (int l : emitter->ignoreLayers)
+    if (l >= 0 && l <= 31) mask &= ~(1u << l);
+  const Vec3 from = eye->position(), look = eye->forward();
+  RaycastHit hit;
+  const Vec3 target = Raycast(engine(), from, look, Distance, hit, mask, emitter->hitTriggers)
+                          ? hit.point
+                          : from + look * Distance;
+  const Vec3 origin = stream->position();
+  const Vec3 d = target - origin;
+  const float h = std::sqrt(d.x * d.x + d.z * d.z);
+  const float v = emitter->startSpeed, g = emitter->gravity;
+  if (h < 1e-3f || g <= 0 || v <= 0) {
+    stream->LookAt(target);
+    return;
+  }
+  const float v2 = v * v;
+  const float disc = v2 * v2 - g * (g * h * h + 2 * d.y * v2);
+  const float angle = disc >= 0 ? std::atan((v2 - std::sqrt(disc)) / (g * h)) : 0.785398f;
+  const Vec3 across(d.x / h, 0, d.z / h);
+  stream->LookAt(origin + across * std::cos(angle) + Vec3(0, std::sin(angle), 0));
 }
 
 void LeikaParent::OnLeika() {

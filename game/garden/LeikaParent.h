@@ -3,7 +3,9 @@
 // only while it is held): it holds up to 100 units of water, refills at a
 // water barrel ("WaterBochka") it is aimed at while no water flows (5 a
 // second), pours (3 a second) while tilted, and shows the level on its gauge.
-// Key F and the can button toggle between carrying and pouring.
+// Key F and the can button toggle between carrying and pouring. While it
+// pours, the stream is aimed to land where the view's centre meets something
+// within Distance (or at that distance), so water goes where the player looks.
 //
 // Leika sits on the water stream's particle emitter: every flower its
 // particles hit in a physics step gains 0.2 water, once per step.
@@ -35,6 +37,9 @@ class LeikaParent : public Component {
 
   void OnShown() override;
   void Update() override;
+
+ private:
+  void AimStream();
 };
 
 class Leika : public Component, public ParticleHitListener {
