@@ -1,5 +1,8 @@
 #include "game/creatures/AIWithCharacterController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/creatures/CreatureMath.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -201,16 +204,27 @@ Vec3 AIWithCharacterController::NearestOnMesh(const Vec3& p, float maxDistance) 
   return hit.position;
 }
 
-void AIWithCharacterController::StepToward(const Vec3& point) {
+void AIWithCharacterController::StepToward(const Vec3& point, float keepAway) {
   CharacterBody* body = characterController.get();
   if (!body) return;
   Vec3 flat = point - object().position();
   flat.y = 0;
+  const float distance = glm::length(flat);
   flat = SafeNormalize(flat);
   if (flat != Vec3(0))
     object().SetRotation(glm::slerp(object().rotation(), LookRotation(flat),
                                     glm::clamp(time().deltaTime * rotationSpeed, 0.0f, 1.0f)));
-  body->Move(SafeNormalize(Vec3(flat.x, -1, flat.z)) * walkSpeed * time().deltaTime);
+  Vec3 motion = SafeNormalize(Vec3(flat.x, -1, flat.z)) * walkSpeed * time().deltaTime;
+  if (keepAway > 0) {
+    const float across = std::sqrt(motion.x * motion.x + motion.z * motion.z);
+    const float room = std::max(0.0f, distance - keepAway);
+    if (across > room) {
+      const float k = across > 0 ? room / across : 0.0f;
+      motion.x *= k;
+      motion.z *= k;
+    }
+  }
+  body->Move(motion);
 }
 
 void AIWithCharacterController::Patrol() {
@@ -307,7 +321,14 @@ void AIWithCharacterController::Chase() {
     if (NavMeshAgent* a = navmeshAgent.get()) a->SetDestination(target->position());
     return;
   }
-  StepToward(target->position());
+  // Bodies do not push one another: the chaser stops where its body would
+  // touch the target's, instead of walking into it.
+  float keepAway = 0;
+  if (const CharacterBody* own = characterController.get()) {
+    keepAway = own->radius;
+    if (const auto* theirs = target->GetComponent<CharacterBody>()) keepAway += theirs->radius;
+  }
+  StepToward(target->position(), keepAway);
   const float d = glm::distance(object().position(), target->position());
   if (d < attackRadius)
     StartAttack();

@@ -78,8 +78,9 @@ class AIWithCharacterController : public Component {
   // Common beginning of Patrol and Wander: true when the step ends there.
   bool RestOrChase();
   void SetWalk(bool on);
-  // Turns and moves the body toward a point as a patrol step does.
-  void StepToward(const Vec3& point);
+  // Turns toward `point` and walks a frame's step to it, stopping `keepAway`
+  // short of it (horizontally).
+  void StepToward(const Vec3& point, float keepAway = 0);
   Vec3 RandomHeading();
   Vec3 NearestOnMesh(const Vec3& p, float maxDistance);
 

@@ -224,5 +224,28 @@ TEST_F(AIWithCharacterControllerTest,
   EXPECT_LT(ai->object().position().z, -1);
 }
 
+TEST_F(AIWithCharacterControllerTest, ABodyChaseStopsWhereTheTwoBodiesTouchAndStrikesFromThere) {
+  Floor();
+  SceneObject* target = Point("Player", Vec3(3, 0, 0));
+  target->AddComponent<CharacterBody>()->radius = 0.35f;
+  auto* ai = Character(Vec3(0, 0, 0), AIBehaviourType::PATROL,
+                       AIControllerType::CharacterController, [&](auto& c) {
+                         c.patrolWayPoints = {Point("Home", Vec3(0, 0, -5))};
+                         c.enableChaseFunc = true;
+                         c.chaseTarget = target;
+                         c.chaseRadius = 5;
+                         c.attackRadius = 1.3f;
+                         c.attackinterval = 0.1f;
+                       });
+  const float touching = ai->object().GetComponent<CharacterBody>()->radius + 0.35f;
+  // Every strike ends in a step toward the target: many of them must not
+  // carry the chaser's body into the target's.
+  Frames(60 * 10);
+  EXPECT_GE(ai->attacks(), 30);
+  Vec3 gap = target->position() - ai->object().position();
+  gap.y = 0;
+  EXPECT_NEAR(glm::length(gap), touching, 0.01f);
+}
+
 }  // namespace
 }  // namespace yw::test
