@@ -8,7 +8,11 @@
 // thread waiting (descheduled on a busy machine, or blocked), not work. The
 // ten longest frames are printed; the profiled run also times every frame's
 // phases (FrameProfile) and prints where the longest frames' time went. One
-// iteration is one whole run.
+// iteration is one whole run. A single run's longest frame is as often the
+// machine's noise as the game's work, so a third case (TenMinutePlayMinOfRuns)
+// plays the same deterministic run several times and keeps each frame's least
+// CPU time: the median and longest of those, and their ratio, are the game's
+// own frame costs; the single-run counters are left as they are beside it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -63,6 +67,74 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// One whole run into `frames`, and the session's start and the scene's load
+// alone (microseconds). With `phases`, every frame's phases are timed too.
+bool PlayOnce(const std::string& script, const std::string& store, FrameProfile* phases,
+              std::vector<Frame>& frames, double& start, double& load, std::string& error) {
+  // The scene alone: read and built, staged in an engine of its own.
+  {
+    SceneFileLoader loader(YW_ASSETS_DIR);
+    Engine engine;
+    RegisterAllTypes(engine.registry());
+    const auto t = Clock::now();
+    auto prepared = loader.Prepare("GameScene", error);
+    std::vector<SceneObject*> roots;
+    const bool built = prepared && loader.Build(engine, *prepared, roots, error);
+    load = Since(t);
+    if (!built) return false;
+    engine.Clear();
+  }
+  SessionOptions o;
+  o.scene = "GameScene";
+  o.storePath = store;
+  o.newStore = true;
+  GameSession session(o);
+  auto t = Clock::now();
+  if (!session.Start(error)) return false;
+  start = Since(t);
+  if (phases) session.engine().SetFrameProfile(phases);
+  ScriptPlayer player(session, kFrame, std::cout);
+  if (!player.LoadText(script, error)) return false;
+  frames.clear();
+  frames.reserve(kFrames);
+  int code = 0;
+  bool scripted = true;
+  while (static_cast<int>(frames.size()) < kFrames) {
+    t = Clock::now();
+    const double cpu = FrameProfile::ThreadCpuUs();
+    if (scripted) {
+      scripted = player.Step(code);
+      if (!scripted && code != 0) {
+        error = "the first day's scenario failed";
+        return false;
+      }
+      if (!scripted) continue;  // the script ended without a frame
+    } else {
+      session.engine().input().BeginFrame();
+      session.Frame(kFrame);
+    }
+    Frame f;
+    f.wall = Since(t);
+    f.cpu = FrameProfile::ThreadCpuUs() - cpu;
+    if (phases) f.phases = phases->last();
+    frames.push_back(f);
+  }
+  session.engine().SetFrameProfile(nullptr);
+  session.Shutdown();
+  return true;
+}
+
+std::string StorePath() {
+  return (std::filesystem::temp_directory_path() /
+          ("yw_playthrough_bench_" + std::to_string(getpid()) + ".db"))
+      .string();
+}
+
+void RemoveStore(const std::string& store) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix, ec);
+}
+
 // One whole run. With `profile`, every frame's phases are timed too, and the
 // longest frames are printed with where their time went.
 void TenMinutePlay(benchmark::State& state, bool profile) {
@@ -70,63 +142,17 @@ void TenMinutePlay(benchmark::State& state, bool profile) {
   std::string error;
   const std::string script = FirstDay(error);
   if (script.empty()) return state.SkipWithError(error.c_str());
-  const std::string store = (std::filesystem::temp_directory_path() /
-                             ("yw_playthrough_bench_" + std::to_string(getpid()) + ".db"))
-                                .string();
+  const std::string store = StorePath();
   std::vector<Frame> frames;
   double start = 0, load = 0;
   FrameProfile phases;
   for (auto _ : state) {
-    // The scene alone: read and built, staged in an engine of its own.
-    {
-      SceneFileLoader loader(YW_ASSETS_DIR);
-      Engine engine;
-      RegisterAllTypes(engine.registry());
-      const auto t = Clock::now();
-      auto prepared = loader.Prepare("GameScene", error);
-      std::vector<SceneObject*> roots;
-      const bool built = prepared && loader.Build(engine, *prepared, roots, error);
-      load = Since(t);
-      if (!built) return state.SkipWithError(error.c_str());
-      engine.Clear();
+    if (!PlayOnce(script, store, profile ? &phases : nullptr, frames, start, load, error)) {
+      RemoveStore(store);
+      return state.SkipWithError(error.c_str());
     }
-    SessionOptions o;
-    o.scene = "GameScene";
-    o.storePath = store;
-    o.newStore = true;
-    GameSession session(o);
-    auto t = Clock::now();
-    if (!session.Start(error)) return state.SkipWithError(error.c_str());
-    start = Since(t);
-    if (profile) session.engine().SetFrameProfile(&phases);
-    ScriptPlayer player(session, kFrame, std::cout);
-    if (!player.LoadText(script, error)) return state.SkipWithError(error.c_str());
-    frames.clear();
-    frames.reserve(kFrames);
-    int code = 0;
-    bool scripted = true;
-    while (static_cast<int>(frames.size()) < kFrames) {
-      t = Clock::now();
-      const double cpu = FrameProfile::ThreadCpuUs();
-      if (scripted) {
-        scripted = player.Step(code);
-        if (!scripted && code != 0) return state.SkipWithError("the first day's scenario failed");
-        if (!scripted) continue;  // the script ended without a frame
-      } else {
-        session.engine().input().BeginFrame();
-        session.Frame(kFrame);
-      }
-      Frame f;
-      f.wall = Since(t);
-      f.cpu = FrameProfile::ThreadCpuUs() - cpu;
-      if (profile) f.phases = phases.last();
-      frames.push_back(f);
-    }
-    session.engine().SetFrameProfile(nullptr);
-    session.Shutdown();
   }
-  std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix, ec);
+  RemoveStore(store);
   std::vector<double> wall, cpu;
   for (const Frame& f : frames) {
     wall.push_back(f.wall);
@@ -197,6 +223,54 @@ void BM_TenMinutePlayProfiled(benchmark::State& state) {
   TenMinutePlay(state, true);
 }
 BENCHMARK(BM_TenMinutePlayProfiled)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The play is deterministic: every run plays the same frames with the same
+// work. This case plays it kRuns times and keeps, for each frame, its least
+// CPU time over the runs: the game's own cost of that frame, with the
+// machine's noise (another process's burst, a cold cache after a descheduling)
+// mostly taken out. Its counters are the median and the longest of those
+// per-frame minimums, which frame the longest is, and their ratio; the fifteen
+// longest are printed. The single-run counters above stay what they are.
+void BM_TenMinutePlayMinOfRuns(benchmark::State& state) {
+  constexpr int kRuns = 6;
+  Log::SetEcho(false);
+  std::string error;
+  const std::string script = FirstDay(error);
+  if (script.empty()) return state.SkipWithError(error.c_str());
+  const std::string store = StorePath();
+  std::vector<Frame> frames;
+  std::vector<double> least;
+  double start = 0, load = 0;
+  for (auto _ : state) {
+    least.clear();
+    for (int run = 0; run < kRuns; ++run) {
+      if (!PlayOnce(script, store, nullptr, frames, start, load, error)) {
+        RemoveStore(store);
+        return state.SkipWithError(error.c_str());
+      }
+      if (least.empty()) least.assign(frames.size(), frames.empty() ? 0 : frames[0].cpu);
+      for (size_t i = 0; i < frames.size(); ++i) least[i] = std::min(least[i], frames[i].cpu);
+    }
+  }
+  RemoveStore(store);
+  const double median = Median(least);
+  const auto longest = std::max_element(least.begin(), least.end());
+  state.counters["min_cpu_median_us"] = median;
+  state.counters["min_cpu_longest_us"] = *longest;
+  state.counters["min_cpu_longest_frame"] = static_cast<double>(longest - least.begin());
+  state.counters["min_cpu_longest_x_median"] = *longest / median;
+  const size_t kShown = std::min<size_t>(15, least.size());
+  std::vector<size_t> order(least.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::partial_sort(order.begin(), order.begin() + kShown, order.end(),
+                    [&](size_t a, size_t b) { return least[a] > least[b]; });
+  std::cerr << "least CPU of each frame over " << kRuns << " runs, longest (median " << median
+            << " us):\n";
+  for (size_t k = 0; k < kShown; ++k)
+    std::cerr << "  frame " << order[k] << " at " << static_cast<double>(order[k]) * kFrame
+              << " s: " << least[order[k]] << " us cpu\n";
+}
+BENCHMARK(BM_TenMinutePlayMinOfRuns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace yw
