@@ -527,6 +527,9 @@ bool Engine::SwitchScene(const std::string& name, PreparedScene* prepared) {
   DeleteRemoved();
   activeScene_ = name;
   for (auto* r : newRoots) Place(r);
+  // The scene's components take their places in the frame's hook order now,
+  // not in the first frame: later ones (made by Starts) still join after them.
+  JoinFrameOrder();
   if (PhysicsSystem* physics = this->physics()) physics->ScenePlaced();
   return true;
 }

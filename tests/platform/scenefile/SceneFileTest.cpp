@@ -27,6 +27,24 @@ struct Gauge : Component {
   void Bump(int n) { count += n; }
 };
 
+// Says its label in every Update; one with `spawn` set makes a Tick (or an
+// EarlyTick) on its object in its Start.
+std::vector<std::string> gTicks;
+template <bool kEarly>
+struct TickOf : Component {
+  static constexpr const char* kTypeName = kEarly ? "EarlyTick" : "Tick";
+  std::string label, spawn;
+  void Start() override;
+  void Update() override { gTicks.push_back(label); }
+};
+using Tick = TickOf<false>;
+using EarlyTick = TickOf<true>;
+template <bool kEarly>
+void TickOf<kEarly>::Start() {
+  if (spawn == "Tick") object().AddComponent<Tick>()->label = label + ".made";
+  if (spawn == "EarlyTick") object().AddComponent<EarlyTick>()->label = label + ".made";
+}
+
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -316,6 +334,28 @@ TEST_F(SceneFileTest, PreparingASceneHandsOnEverySoundItNamesOnTheLoadingThread)
   Write("templates/Bell.json", "{ broken");
   EXPECT_NE(Load(R"({"objects": [{"template": "Horn", "name": "H"}]})").find("Bell.json"),
             std::string::npos);
+}
+
+// A scene's components take their places in the frame order as it loads;
+// those made afterwards (before the first frame, or by a Start in it) still
+// come after the scene's own of the same place, and declared places still
+// come first.
+TEST_F(SceneFileTest, ComponentsMadeAfterTheLoadJoinTheFrameOrderBehindTheScenes) {
+  reg.Add<Tick>().Field("label", &Tick::label).Field("spawn", &Tick::spawn);
+  reg.Add<EarlyTick>().Field("label", &EarlyTick::label).Field("spawn", &EarlyTick::spawn);
+  reg.DeclareFrameOrder({"EarlyTick"});
+  ASSERT_EQ(Load(R"({"objects": [
+      {"name": "A", "components": [{"type": "Tick", "label": "a", "spawn": "Tick"},
+                                   {"type": "Tick", "label": "b", "spawn": "EarlyTick"}]},
+      {"name": "B", "components": [{"type": "EarlyTick", "label": "e"}]}]})"),
+            "");
+  engine.CreateObject("C")->AddComponent<Tick>()->label = "between";
+  gTicks.clear();
+  engine.RunFrame(0.01f);
+  EXPECT_EQ(gTicks, (std::vector<std::string>{"e", "b.made", "a", "b", "between", "a.made"}));
+  gTicks.clear();
+  engine.RunFrame(0.01f);
+  EXPECT_EQ(gTicks, (std::vector<std::string>{"e", "b.made", "a", "b", "between", "a.made"}));
 }
 
 TEST_F(SceneFileTest, ClearingTheEngineDropsSceneChangesStillToCome) {
