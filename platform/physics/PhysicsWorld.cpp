@@ -450,6 +450,10 @@ struct PhysicsWorld::Impl {
   void SeeThisStep(Entry& e, uint64_t step) const {
     if (e.seenStep == step) return;
     e.seenStep = step;
+    KnowOwner(e);
+    e.around = StillAround(e.component->object());
+  }
+  void KnowOwner(Entry& e) const {
     const SceneObject& o = e.component->object();
     const uint64_t transform = o.transformVersion();
     if (!e.ownerKnown || e.ownerTransform != transform || e.ownerEpoch != bodiesEpoch) {
@@ -458,7 +462,6 @@ struct PhysicsWorld::Impl {
       e.ownerTransform = transform;
       e.ownerEpoch = bodiesEpoch;
     }
-    e.around = StillAround(o);
   }
 
   Entry* Find(const Component* c) const {
@@ -665,15 +668,24 @@ void PhysicsWorld::ScenePlaced() {
   for (int i = 0; i < 2; ++i) m.world.computeOverlappingPairs();
   // The first step's exact tests, made now: it finds their answers kept
   // (while neither side changes) and only makes its pairs and reports.
+  // The candidates' owners (kept while their transforms and the world's
+  // bodies stay the same) are found now too, and the pair tables are made
+  // big enough for the overlaps found, so the first step does not grow them.
   btBroadphasePairArray& candidates = m.world.getPairCache()->getOverlappingPairArray();
+  size_t touching = 0;
   for (int i = 0; i < candidates.size(); ++i) {
     Impl::Entry *a, *b;
     if (!Impl::TriggerSides(candidates[i], a, b)) continue;
+    m.KnowOwner(*a);
+    m.KnowOwner(*b);
     const Impl::PairKey key{a->order, b->order};
     if (m.FindPair(key) != m.pairs.end()) continue;
     ++m.exactTests;
-    m.tested[key] = {a->version, b->version, m.stepCount, Impl::Overlap(*a, *b)};
+    const bool overlap = Impl::Overlap(*a, *b);
+    touching += overlap ? 1 : 0;
+    m.tested[key] = {a->version, b->version, m.stepCount, overlap};
   }
+  m.pairAt.reserve(m.pairs.size() + touching);
   // The queries a character body makes in its first frame (getting out of
   // what it overlaps, sweeping down to the ground) are made once here too,
   // their answers dropped: the first frame then finds Bullet's contact

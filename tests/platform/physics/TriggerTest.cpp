@@ -516,6 +516,27 @@ TEST_F(TriggerTest, WhatThePlayerCarriesFollowsPickingUpPuttingDownAndTheBodysSw
   EXPECT_NE(std::find(down.begin(), down.end(), "Rake enter Player"), down.end());
 }
 
+// Whose things the candidates are is worked out as the scene is placed too;
+// a tool put down between the load and the first step is nobody's then.
+TEST_F(TriggerTest, WhatThePlayerCarriedAtTheLoadFollowsAToolPutDownBeforeTheFirstStep) {
+  SceneObject* player = engine.CreateObject("Player");
+  player->SetPosition({-10, 0, 0});
+  Listen(player->AddComponent<CharacterBody>());
+  SceneObject* hand = engine.CreateObject("Hand", player);
+  SceneObject* rake = engine.CreateObject("Rake", hand);
+  rake->SetLocalPosition({0, 1, 0});  // across the body and the preview
+  rake->AddComponent<BoxCollider>()->isTrigger = true;
+  Listen(rake->GetComponent<BoxCollider>());
+  SceneObject* preview = engine.CreateObject("Preview", player);
+  preview->SetLocalPosition({0, 1, 0.5f});
+  Listen(preview->AddComponent<BoxCollider>());
+  world.ScenePlaced();
+  hand->SetParent(nullptr);  // put down where it is
+  const Events got = Steps(1);
+  for (const char* e : {"Rake enter Player", "Rake enter Preview"})
+    EXPECT_NE(std::find(got.begin(), got.end(), std::string(e)), got.end()) << e;
+}
+
 // A handler that ends other overlaps in the middle of a step's reports: what
 // was still to come for them is dropped, the rest is delivered as usual.
 class HideOnEnter : public Component {
