@@ -10,7 +10,44 @@
 
 namespace yw {
 
+namespace {
+constexpr size_t kHistoryBlockFloats = AudioMixer::kHistoryFrames * AudioMixer::kChannels;
+constexpr size_t kBlocksMadeAhead = 8;  // voices playing at once, commonly
+constexpr size_t kBlocksKept = 16;      // spare blocks beyond that are freed
+}  // namespace
+
+AudioMixer::HistoryBlocks::HistoryBlocks() {
+  for (size_t i = 0; i < kBlocksMadeAhead; ++i) {
+    std::unique_ptr<float[]> block(new float[kHistoryBlockFloats]);
+    std::fill(block.get(), block.get() + kHistoryBlockFloats, 0.0f);  // its pages are made now
+    spare_.push_back(std::move(block));
+  }
+}
+
+std::unique_ptr<float[]> AudioMixer::HistoryBlocks::Take() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      std::unique_ptr<float[]> block = std::move(spare_.back());
+      spare_.pop_back();
+      return block;
+    }
+  }
+  return std::unique_ptr<float[]>(new float[kHistoryBlockFloats]);
+}
+
+void AudioMixer::HistoryBlocks::Give(std::unique_ptr<float[]> block) {
+  if (!block) return;
+  std::lock_guard lock(mutex_);
+  if (spare_.size() < kBlocksKept) spare_.push_back(std::move(block));
+}
+
 struct AudioMixer::Voice {
+  explicit Voice(HistoryBlocks& from) : blocks(from) { history.data = blocks.Take(); }
+  ~Voice() { blocks.Give(std::move(history.data)); }
+  Voice(const Voice&) = delete;
+  Voice& operator=(const Voice&) = delete;
+  HistoryBlocks& blocks;
   std::shared_ptr<const AudioClip> clip;
   std::string clipName;
   double position = 0;  // frames into the clip
@@ -68,6 +105,7 @@ AudioMixer::AudioMixer(Engine& engine, std::string soundsDir)
     : engine_(engine),
       clips_(std::make_shared<AudioClipLibrary>(std::move(soundsDir))),
       alive_(std::make_shared<AudioMixer*>(this)) {
+  output_.data.reset(new float[kHistoryBlockFloats]);
   engine_.SetService<AudioMixer>(this);
   std::weak_ptr<AudioMixer*> alive = alive_;
   engine_.AddFrameEndListener([alive] {
@@ -271,7 +309,7 @@ bool AudioMixer::Start(AudioSource& source) {
     Log::Write("audio: \"" + source.clip + "\" on \"" + source.object().Path() +
                "\" is still loading; it starts silent and catches up");
   const AudioListener* listener = source.spatial ? CurrentListener() : nullptr;
-  auto voice = std::make_unique<Voice>();
+  auto voice = std::make_unique<Voice>(blocks_);
   voice->clip = std::move(clip);
   voice->clipName = source.clip;
   SyncVoice(*voice, source, listener);

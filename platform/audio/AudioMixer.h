@@ -91,10 +91,24 @@ class AudioMixer {
 
  private:
   struct Voice;
+  // Blocks for voices' histories. A voice starts often (every click and
+  // footstep): it takes a block kept from one that ended, or one made and
+  // touched when the mixer was made, so a start neither allocates 64 KB nor
+  // meets the fresh pages' faults. Used from any thread.
+  class HistoryBlocks {
+   public:
+    HistoryBlocks();
+    std::unique_ptr<float[]> Take();
+    void Give(std::unique_ptr<float[]> block);
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<float[]>> spare_;
+  };
   struct History {
-    // Left as allocated: a voice starts often (every click and footstep), and
-    // only the frames written so far are ever read (older ones read 0).
-    std::unique_ptr<float[]> data{new float[kHistoryFrames * kChannels]};
+    // Left as it was (a block may come from an earlier voice): only the
+    // frames written so far are ever read (older ones read 0).
+    std::unique_ptr<float[]> data;
     size_t next = 0;    // frame written next
     size_t filled = 0;  // frames written so far, up to kHistoryFrames
     void Push(float l, float r);
@@ -114,6 +128,7 @@ class AudioMixer {
   bool muted_ = false;
   bool device_ = false;
   double advanceCarry_ = 0;
+  HistoryBlocks blocks_;  // outlives the voices (declared before them)
   std::unordered_map<const AudioSource*, std::unique_ptr<Voice>> voices_;
   History output_;
   std::vector<float> scratch_;

@@ -302,6 +302,13 @@ TEST_F(AudioSourceTest, ReportsItsOwnOutputPerChannel) {
   s->Stop();
   s->GetOutputData(right.data(), 4, 1);
   EXPECT_FLOAT_EQ(right[3], 0);
+  // Played again, it is given the block its last voice filled: what the new
+  // voice has not played yet still reads silent.
+  s->Play();
+  MixSettled(128);
+  s->GetOutputData(left.data(), 10000, 0);
+  for (size_t i = 0; i + 256 < left.size(); ++i) ASSERT_FLOAT_EQ(left[i], 0) << i;
+  EXPECT_NEAR(left.back(), 0.125f, 1e-5);
 }
 
 TEST_F(AudioSourceTest, RegistryListsTheSourceFieldsOperationsAndChecks) {
