@@ -1,5 +1,7 @@
 #include "game/shop/ShopControll.h"
 
+#include <cctype>
+
 #include "admodule/AdEmpty.h"
 #include "admodule/AdModuleManager.h"
 #include "game/StoredKeys.h"
@@ -20,6 +22,8 @@ void ShopControll::Register(TypeRegistry& r) {
       .Field("BatutSpawn2", &ShopControll::BatutSpawn2)
       .Field("ConfirmBuy", &ShopControll::ConfirmBuy)
       .Field("TextConfirm", &ShopControll::TextConfirm)
+      .Field("TextShort", &ShopControll::TextShort)
+      .Field("HintShop", &ShopControll::HintShop)
       .Field("Shop", &ShopControll::Shop)
       .Field("ButShop", &ShopControll::ButShop)
       .Field("CostSwing", &ShopControll::CostSwing)
@@ -153,7 +157,22 @@ void ShopControll::OnStartBuyItem(std::string name) {
   if (enough && TextConfirm)
     TextConfirm->text = DisplayName(name) + " for " + std::to_string(price) + " coins";
   SetShown(ConfirmBuy, enough);
+  ShowShort(name, price, enough || !sp ? 0 : price - sp->Money);
   if (name == "Bat1") Log::Write(enough ? "拥有的钱比需要的多" : "拥有的钱比需要的少");
+}
+
+// Without it a BUY pressed with too little money would do nothing at all.
+void ShopControll::ShowShort(const std::string& name, int price, int lacking) {
+  shortPrice_ = lacking > 0 ? price : 0;
+  if (Text* note = TextShort.get(); note && lacking > 0) {
+    std::string item = DisplayName(name);  // "Big trampoline" -> "big trampoline"
+    if (!item.empty())
+      item[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(item[0])));
+    note->text = "You need " + std::to_string(lacking) +
+                 (lacking == 1 ? " more coin" : " more coins") + " for the " + item;
+  }
+  if (Text* note = TextShort.get()) note->object().SetShown(lacking > 0);
+  SetShown(HintShop, lacking <= 0);
 }
 
 void ShopControll::BuyConfirm() {
@@ -231,6 +250,7 @@ std::string ShopControll::DisplayName(const std::string& name) {
 }
 
 void ShopControll::OnCloseShop() {
+  ShowShort({}, 0, 0);
   SetShown(ConfirmBuy, false);
   SetShown(Shop, false);
 }
@@ -286,6 +306,8 @@ void ShopControll::Update() {
       SetShown(BlockFloor5, false);
     }
   }
+  // Enough money since (a reward, a level paid): the note has had its say.
+  if (shortPrice_ > 0 && sp && sp->Money >= shortPrice_) ShowShort({}, 0, 0);
   const Collider* mower = boxColliderKosilka.get();
   const bool free = !IsShown(SwingSpawn) && !IsShown(BatutSpawn1) && !IsShown(BatutSpawn2) &&
                     (!mower || mower->enabled()) && !IsShown(Grabli) && !IsShown(Meshok) &&

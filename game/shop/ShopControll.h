@@ -30,7 +30,11 @@ class ShopControll : public Component {
   Handle<SleepPlayer> sleepPlayer;
   Handle<SceneObject> SwingSpawn, BatutSpawn1, BatutSpawn2;  // previews
   Handle<SceneObject> ConfirmBuy;                            // confirmation panel
-  Handle<Text> TextConfirm;     // in the confirmation: what is bought, for how much
+  Handle<Text> TextConfirm;  // in the confirmation: what is bought, for how much
+  // In the shop: how many coins an item chosen without enough money lacks,
+  // shown in place of HintShop (the shop's hint line) until the money is there.
+  Handle<Text> TextShort;
+  Handle<SceneObject> HintShop;
   Handle<SceneObject> Shop;     // the shop panel
   Handle<SceneObject> ButShop;  // the shop button
   int CostSwing = 0, CostBatut1 = 0, CostBatut2 = 0;
@@ -82,7 +86,10 @@ class ShopControll : public Component {
   void Pay(int amount);
   void SetMoney(int money);
   bool Placeable(const std::string& name, int& price, SceneObject*& preview) const;
+  // Shows what the chosen item lacks (lacking > 0) or takes the note down.
+  void ShowShort(const std::string& name, int price, int lacking);
   std::string nameBuy_;
+  int shortPrice_ = 0;  // price of the item the note is about (0: no note)
 };
 
 }  // namespace yw
