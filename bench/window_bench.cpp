@@ -67,6 +67,15 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
   };
+  auto wallSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+  };
+  // The wall time in the window's drawing (this thread recording the frame,
+  // the interface's too) and in the swap, which waits for the software
+  // renderer's threads to shade what they have not yet and shows the picture.
+  double drawing = 0, swapping = 0;
   const double cpu0 = processSeconds();
   for (auto _ : state) {
     if (eachFrame) eachFrame();
@@ -77,14 +86,22 @@ void Frames(benchmark::State& state, GameWindow& window, GameSession* session, E
       engine.RunFrame(1.0f / 60.0f);
     }
     if (!draw) continue;
+    const double drawStart = wallSeconds();
     window.Draw(engine, o);
+    const double swapStart = wallSeconds();
     window.Swap();
     glFinish();
+    drawing += swapStart - drawStart;
+    swapping += wallSeconds() - swapStart;
   }
   state.SetItemsProcessed(state.iterations());  // items per second = frames per second
-  state.counters["process_cpu_ms"] =
-      benchmark::Counter((processSeconds() - cpu0) * 1e3, benchmark::Counter::kAvgIterations);
+  auto perFrame = [](double seconds) {
+    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["process_cpu_ms"] = perFrame(processSeconds() - cpu0);
   if (!draw) return;
+  state.counters["draw_ms"] = perFrame(drawing);
+  state.counters["swap_ms"] = perFrame(swapping);
   const RenderStats& s = window.sceneStats();
   state.counters["draws"] = s.drawCalls();
   state.counters["shadow_draws"] = s.shadow.drawCalls;

@@ -66,6 +66,15 @@ inline bool DrawnDepthFirst(const MeshKey& key) {
   return (key.kind == MeshKind::Box && key.detail == 1) || key.kind == MeshKind::Plane;
 }
 
+// The opaque batches the lit pass hands to the rasteriser first
+// (SceneRenderer::Draw): ray-cast spheres and boxes, which a ByMesh list
+// puts first. They hold nearly all the world's shaded pixels (the ground,
+// lawns, paths and walls are large boxes); the meshes after them (spheres
+// seen close up, cylinders, capsules, planes) hold few.
+inline bool ShadedFirst(const MeshKey& key) {
+  return RayCast(key) || key.kind == MeshKind::Box;
+}
+
 // Which program the lit pass shades a batch with: ray-cast spheres their
 // own; boxes and planes, which have one normal per face, one that works out
 // per face what the curved shapes' works out per pixel.
@@ -93,7 +102,7 @@ struct BatchList {
 };
 
 enum class BatchOrder {
-  ByMesh,  // opaque shapes: any order, one batch per mesh
+  ByMesh,  // opaque shapes, one batch per mesh: ray-cast spheres, then by MeshKey (boxes first)
   Kept,    // see-through shapes: their order kept, runs of one mesh merged
 };
 
@@ -102,6 +111,18 @@ struct BatchRange {
   size_t begin = 0, end = 0;
   bool empty() const { return begin == end; }
 };
+
+// `range`'s batches from its start for as long as `pred` holds of their
+// mesh, and the rest.
+struct SplitRange {
+  BatchRange head, tail;
+};
+template <class Pred>
+SplitRange SplitWhile(const BatchList& list, const BatchRange& range, Pred pred) {
+  size_t split = range.begin;
+  while (split < range.end && pred(list.batches[split].mesh)) ++split;
+  return {{range.begin, split}, {split, range.end}};
+}
 
 // Appends the items whose mesh's box reaches into `viewProj`'s clip volume
 // as new batches (never merged into batches added before). Spheres are ray

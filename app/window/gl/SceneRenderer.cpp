@@ -1,6 +1,7 @@
 #include "app/window/gl/SceneRenderer.h"
 
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -557,6 +558,13 @@ bool SceneRenderer::Init(bool gles, std::string& error) {
   sky_ = BuildProgram(header, kSkyVertex, kSkyFragment, "sky", error);
   if (!sky_) return false;
   if (!overlay_.Init(gles, error)) return false;
+  // Mesa's llvmpipe works out the draws' vertices and sorts their triangles
+  // into screen tiles on this thread, and its own threads shade the tiles
+  // only once the draws are flushed: there the frame is handed over in parts
+  // (HandOver). Elsewhere a flush gains nothing, and on a tiling GPU it would
+  // cost a store and reload of its tiles.
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  handOver_ = renderer && std::strstr(renderer, "llvmpipe");
 
   auto S = [&](const char* n) { return glGetUniformLocation(sky_, n); };
   sky = {S("uInvViewProj"), S("uEye"),   S("uZenith"), S("uHorizon"),
@@ -751,6 +759,7 @@ void SceneRenderer::DrawBatches(const BatchRange& range, BatchUse use, PassStats
     else
       glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr,
                               static_cast<GLsizei>(b.count));
+    pending_ = true;
     ++stats.drawCalls;
     stats.instances += static_cast<int>(b.count);
     const int64_t triangles = rayCast ? m.count - 2 : m.count / 3;
@@ -776,7 +785,18 @@ void SceneRenderer::DrawShadowMap(const BatchRange& casters, const Mat4& lightVi
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  DrawBatches(casters, BatchUse::Shadow, stats_.shadow);
+  // Handed over in three parts, so the map is drawn while the rest of it
+  // is recorded: the ray-cast spheres (every texel they cover is shaded, as
+  // they write their own depth), the boxes (the yard's large slabs), the
+  // other meshes.
+  const SplitRange spheres = SplitWhile(batches_, casters, RayCast);
+  const SplitRange boxes =
+      SplitWhile(batches_, spheres.tail, [](const MeshKey& k) { return k.kind == MeshKind::Box; });
+  DrawBatches(spheres.head, BatchUse::Shadow, stats_.shadow);
+  if (!spheres.tail.empty()) HandOver();
+  DrawBatches(boxes.head, BatchUse::Shadow, stats_.shadow);
+  if (!boxes.tail.empty()) HandOver();
+  DrawBatches(boxes.tail, BatchUse::Shadow, stats_.shadow);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -820,6 +840,7 @@ void SceneRenderer::DrawShadowRange(bool mapRedrawn) {
 
 void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   stats_ = {};
+  pending_ = false;
   if (!ready_ || width <= 0 || height <= 0) return;
   const ViewSetup& v = frame.view;
   const float night = v.night;
@@ -869,6 +890,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   if (shadows) DrawShadowRange(light.redraw);
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  pending_ = false;  // the change of framebuffer handed over what was drawn before it
   glViewport(0, 0, width, height);
   glDepthMask(GL_TRUE);
   DepthRange(0, 1);
@@ -922,6 +944,19 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glUniform1i(p->u.shadowTaps, 4);
   }
 
+  // The frame goes to the rasteriser in three parts, each handed over
+  // (HandOver) once recorded, so a software renderer's threads shade one
+  // while this thread records the next. The pixels come first and the
+  // triangles last: 1. the depth of the large shapes, and the sky; 2. the
+  // ray-cast spheres and the boxes, lit, with the tools in hand before them;
+  // 3. the other meshes and the see-through shapes, many triangles for few
+  // pixels. What the later parts draw covers the sky, which writes no
+  // depth. The split keeps the batches' order, so which of two faces in one
+  // plane shows does not depend on it.
+  const SplitRange world = SplitWhile(batches_, opaque, ShadedFirst);
+  const bool restToDraw = !world.tail.empty() || !seeThrough.empty() || !frame.overlay.empty() ||
+                          !heldSeeThrough.empty();
+
   // The depth of the world's ground, lawns, paths and walls first: they lie
   // over one another and fill most of the screen, and this way only the
   // surface in front is shaded. (Equal depths still go to the shape drawn
@@ -933,16 +968,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   DrawBatches(opaque, BatchUse::DepthFirst, stats_.world);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  // Opaque shapes, nearest first where it pays, so the depth test spares the
-  // pixels they hide: the tools in hand (over everything, in a depth range of
-  // their own, so nothing in the world cuts through them), then the world.
-  glUseProgram(lit.id);
-  DepthRange(0, kHeldDepth);
-  DrawBatches(heldOpaque, BatchUse::Lit, stats_.held);
-  DepthRange(kHeldDepth, 1);
-  DrawBatches(opaque, BatchUse::Lit, stats_.world);
-
-  // The sky where nothing opaque is: at the far plane, behind everything.
+  // The sky where none of them is, at the far plane.
   DepthRange(0, 1);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -957,9 +983,22 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glUniform3fv(sky.sunGlow, 1, glm::value_ptr(glow));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  pending_ = true;
   ++stats_.world.drawCalls;
   ++stats_.world.triangles;
   glDepthMask(GL_TRUE);
+  if (!heldOpaque.empty() || !world.head.empty() || restToDraw) HandOver();
+
+  // Opaque shapes, nearest first where it pays, so the depth test spares the
+  // pixels they hide: the tools in hand (over everything, in a depth range of
+  // their own, so nothing in the world cuts through them), then the world.
+  glUseProgram(lit.id);
+  DepthRange(0, kHeldDepth);
+  DrawBatches(heldOpaque, BatchUse::Lit, stats_.held);
+  DepthRange(kHeldDepth, 1);
+  DrawBatches(world.head, BatchUse::Lit, stats_.world);
+  if (restToDraw) HandOver();
+  DrawBatches(world.tail, BatchUse::Lit, stats_.world);
 
   // See-through shapes over the sky and the opaque world, far to near.
   glUseProgram(lit.id);
@@ -976,6 +1015,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   blended(seeThrough, stats_.world);
   if (!frame.overlay.empty()) {
     overlay_.Draw(frame.overlay, frame.overlayColor, viewProj);
+    pending_ = true;
     glUseProgram(lit.id);
   }
   DepthRange(0, kHeldDepth);
@@ -985,6 +1025,11 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::HandOver() {
+  if (handOver_ && pending_) glFlush();
+  pending_ = false;
 }
 
 void SceneRenderer::Shutdown() {

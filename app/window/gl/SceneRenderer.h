@@ -2,15 +2,19 @@
 // Draws a SceneFrame with OpenGL, in passes:
 //   1. the sun's shadow map, kept from frame to frame and drawn again only
 //      when it goes stale (ShadowMapCache);
-//   2. opaque shapes: the depth of the world's planes and large boxes first
-//      (they lie over one another), then, lit, the tools in hand (in a depth range
-//      of their own, in front of the world) and the world, so the depth test
+//   2. the depth of the world's planes and large boxes (they lie over one
+//      another), then the sky gradient with the sun where none of them is;
+//   3. opaque shapes lit over it: the tools in hand (in a depth range of
+//      their own, in front of the world) and the world, so the depth test
 //      spares hidden pixels;
-//   3. the sky gradient with the sun, only where nothing opaque is;
 //   4. see-through shapes blended far to near: the world's, then the tools'.
 // Shapes are drawn instanced: one draw call per mesh and pass (Batches.h).
-// A new kind of drawable gets its own step in Draw: opaque ones before the
-// sky, blended ones after it.
+// Where the driver shades only what it has been handed (Mesa's llvmpipe),
+// the frame is handed over in parts as it is recorded, the parts with the
+// most pixels first, so its threads shade them while this thread records
+// the rest (see Draw). A new kind of drawable gets its own step in Draw:
+// opaque ones after the sky (it writes no depth, so they cover it), blended
+// ones after the opaque.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -73,11 +77,16 @@ class SceneRenderer {
   // colour; DepthFirst draws only the batches DrawnDepthFirst picks.
   enum class BatchUse { Lit, Shadow, DepthFirst };
   void DrawBatches(const BatchRange& range, BatchUse use, PassStats& stats);
+  // Has the driver start shading what was drawn since the last hand-over
+  // (a flush), where handOver_ says it pays and something was drawn.
+  void HandOver();
 
   // glDepthRange, in the form the context has.
   void DepthRange(float nearDepth, float farDepth) const;
 
   bool ready_ = false;
+  bool handOver_ = false;  // HandOver flushes
+  bool pending_ = false;   // drawn into the bound framebuffer since the last hand-over
   bool gles_ = false;
   Mesh box_, sphere_, sphereMid_, sphereLow_, cylinder_, cylinderMid_, cylinderLow_, plane_;
   Mesh sphereRayCast_;            // no vertex data: a strip of four corners per instance

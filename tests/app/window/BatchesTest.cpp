@@ -210,6 +210,41 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   EXPECT_EQ(list.batches[casters.begin + 1].mesh, (MeshKey{MeshKind::Sphere, 1}));
 }
 
+// The lit pass hands the ray-cast spheres and the boxes to the rasteriser
+// before it records the other meshes: they must come as one run at the
+// start, whatever order the scene lists them in.
+TEST(Batches, SpheresAndBoxesLeadTheOpaqueBatches) {
+  const Vec3 eye(0, 1.6f, 0);
+  const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
+                    ViewMatrix(eye, Vec3(0, 0, 1), Vec3(0, 1, 0));
+  std::vector<DrawItem> items = {
+      Item(MeshKind::Plane, Vec3(0, 0, 4)),    Item(MeshKind::Cylinder, Vec3(1, 1, 6)),
+      Item(MeshKind::Box, Vec3(-1, 0.5f, 30)),  // small on screen
+      Item(MeshKind::Capsule, Vec3(0, 1, 5)),  Item(MeshKind::Sphere, eye + Vec3(0.1f, 0, 0)),
+      Item(MeshKind::Box, Vec3(0, 0, 3)),  // large on screen
+      Item(MeshKind::Sphere, Vec3(0, 1, 8)),
+  };
+  items[4].distance = 0.1f;  // round the eye: drawn with the mesh
+  BatchList list;
+  const BatchRange opaque = AddBatches(items, view, BatchOrder::ByMesh, false, list);
+  const SplitRange parts = SplitWhile(list, opaque, ShadedFirst);
+  ASSERT_EQ(parts.head.end - parts.head.begin, 3u);
+  EXPECT_TRUE(RayCast(list.batches[parts.head.begin].mesh));
+  EXPECT_EQ(Instances(list, parts.head), 3u);  // the sphere ahead and both boxes
+  EXPECT_EQ(parts.tail.end, opaque.end);
+  EXPECT_EQ(Instances(list, parts.tail), 4u);
+  for (size_t i = parts.tail.begin; i < parts.tail.end; ++i)
+    EXPECT_FALSE(ShadedFirst(list.batches[i].mesh)) << "batch " << i;
+  // The shadow map's casters the same way: the sphere, then the boxes.
+  const BatchRange casters = AddBatches(items, view, BatchOrder::ByMesh, true, list);
+  const SplitRange spheres = SplitWhile(list, casters, RayCast);
+  EXPECT_EQ(Instances(list, spheres.head), 1u);
+  const SplitRange boxes =
+      SplitWhile(list, spheres.tail, [](const MeshKey& k) { return k.kind == MeshKind::Box; });
+  EXPECT_EQ(Instances(list, boxes.head), 2u);
+  EXPECT_EQ(Instances(list, boxes.tail), 3u);  // cylinder, capsule, the sphere's coarse mesh
+}
+
 // Boxes and planes at any size take the flat-faced program, ray-cast spheres
 // their own, and every other mesh (a sphere's too) the curved one.
 TEST(Batches, EachBatchIsShadedByTheProgramItsMeshNeeds) {
