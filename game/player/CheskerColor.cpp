@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/FirstPersonController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Material.h"
@@ -21,7 +22,9 @@ void Paint(const Handle<Material>& m, bool blocked) {
 void CheskerColor::Register(TypeRegistry& r) {
   r.Add<CheskerColor>()
       .Field("material", &CheskerColor::material)
-      .Field("IsBlocked", &CheskerColor::IsBlocked);
+      .Field("IsBlocked", &CheskerColor::IsBlocked)
+      .Field("YardMin", &CheskerColor::YardMin)
+      .Field("YardMax", &CheskerColor::YardMax);
 }
 
 bool CheskerColor::IgnoresTag(const std::string& tag) {
@@ -41,10 +44,24 @@ void CheskerColor::Apply() {
 }
 
 void CheskerColor::FixedUpdate() {
-  const bool hidden = BehindSomethingSolid();
+  const bool hidden = BehindSomethingSolid() || OutsideYard();
   if (hidden == hidden_) return;
   hidden_ = hidden;
   Apply();
+}
+
+// Every corner of the preview's volume, turned with it, on the yard's ground.
+bool CheskerColor::OutsideYard() const {
+  if (!(YardMax.x > YardMin.x && YardMax.y > YardMin.y)) return false;
+  const auto* box = object().GetComponent<BoxCollider>();
+  const Vec3 c = box ? box->center : Vec3(0);
+  const Vec3 h = box ? box->size * 0.5f : Vec3(0);
+  for (const float sx : {-1.0f, 1.0f})
+    for (const float sz : {-1.0f, 1.0f}) {
+      const Vec3 p = object().TransformPoint(c + Vec3(sx * h.x, 0, sz * h.z));
+      if (p.x < YardMin.x || p.x > YardMax.x || p.z < YardMin.y || p.z > YardMax.y) return true;
+    }
+  return false;
 }
 
 // Looks from the carrying player's body to the preview, level at the body's

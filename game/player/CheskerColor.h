@@ -7,7 +7,9 @@
 // CheskerColor (swing, trampolines, barrel): anything solid in the volume
 // blocks, except grass, bushes, the mower and litter; so does anything solid
 // between the player carrying the preview and the preview (a wall or a fence
-// it stands behind, where the player could not reach what was placed).
+// it stands behind, where the player could not reach what was placed), and
+// so does standing partly outside the yard (YardMin..YardMax on x and z, when
+// set): out in the street the garbage truck would drive through it.
 // CheskerRayColors (flowers): only a dug bed cell ("Earth") in the volume
 // frees the preview; TransformSpawn is the cell the flower will go on.
 #include "platform/scenefile/TypeRegistry.h"
@@ -26,6 +28,8 @@ class CheskerColor : public Component {
 
   Handle<Material> material;  // the preview's material
   bool IsBlocked = false;     // something solid touches the preview, or stands in front of it
+  // The ground the preview's volume must stay on (x, z); none while max <= min.
+  Vec2 YardMin{0, 0}, YardMax{0, 0};
 
   // Sets whether something touches the preview (and so IsBlocked and the
   // colour); the view to it counts as free until the next physics step.
@@ -40,6 +44,7 @@ class CheskerColor : public Component {
 
  private:
   bool BehindSomethingSolid();
+  bool OutsideYard() const;
   void Apply();
   bool touching_ = false;  // a blocking collider stays in the volume
   bool hidden_ = false;    // something solid lies between the player and the preview
