@@ -131,7 +131,7 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
     UiRenderer::Overlay overlay;
     overlay.videoLeft = o.videoLeft;
     overlay.videoSeconds = o.videoSeconds;
-    ui_.Draw(items_, scaler(), o.hovered, o.pressed, overlay);
+    ui_.Draw(items_, scaler(), o.hover ? ButtonAt(items_, o.pointer) : nullptr, o.pressed, overlay);
   }
 }
 

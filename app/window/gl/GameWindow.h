@@ -35,7 +35,10 @@ class GameWindow {
   struct DrawOptions {
     bool scene = true;
     bool ui = true;
-    const Button* hovered = nullptr;
+    // The free pointer, in window points: the button under it lights up
+    // (found among the items the interface is drawn from).
+    bool hover = false;
+    Vec2 pointer{0};
     const Button* pressed = nullptr;
     // The desktop host's simulated video: seconds left (negative: none) of videoSeconds.
     float videoLeft = -1;
