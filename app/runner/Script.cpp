@@ -585,7 +585,7 @@ ScriptPlayer::Result ScriptPlayer::RunClick(const ScriptLine& l) {
   const Engine& engine = session_.engine();
   const Vec2 screen(static_cast<float>(engine.app().screenWidth()),
                     static_cast<float>(engine.app().screenHeight()));
-  std::vector<UiItem> items;
+  std::vector<UiItem>& items = uiItems_;
   CollectUi(engine, UiScaler{screen}, items);
   const auto own =
       std::find_if(items.begin(), items.end(), [&](const UiItem& i) { return i.widget == b; });

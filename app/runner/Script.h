@@ -40,6 +40,7 @@
 
 #include "app/session/GameSession.h"
 #include "platform/scenefile/FieldCodec.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace yw {
 
@@ -119,6 +120,7 @@ class ScriptPlayer {
   };
   std::vector<HeldAxis> axes_;
   std::vector<std::string> watched_;
+  std::vector<UiItem> uiItems_;  // a click's gathering, kept for the next click
   int exitCode_ = 0;
   bool done_ = false;
 };

@@ -35,31 +35,40 @@ struct Sibling {
   const Widget* first;  // FirstWidget(*object)
 };
 
-// The shown ones of `list` with a widget on them or below (the others add
-// nothing: most of a yard's objects), by order, then by id. Each sibling's
-// widget is looked up once, not once per comparison.
-std::vector<Sibling> ShownSorted(const std::vector<SceneObject*>& list) {
-  std::vector<Sibling> shown;
+// Appends the shown ones of `list` with a widget on them or below (the
+// others add nothing: most of a yard's objects) to `out`, by order, then by
+// id. Each sibling's widget is looked up once, not once per comparison.
+void AppendShownSorted(const std::vector<SceneObject*>& list, std::vector<Sibling>& out) {
+  const auto begin = static_cast<std::ptrdiff_t>(out.size());
   for (const SceneObject* o : list)
     if (o->interfaceBelow() > 0 && o->shownInHierarchy() && !o->removed())
-      shown.push_back({o, FirstWidget(*o)});
+      out.push_back({o, FirstWidget(*o)});
   const auto before = [](const Sibling& a, const Sibling& b) {
     const int oa = a.first ? a.first->order : 0, ob = b.first ? b.first->order : 0;
     return oa != ob ? oa < ob : a.object->id() < b.object->id();
   };
-  if (!std::is_sorted(shown.begin(), shown.end(), before))
-    std::sort(shown.begin(), shown.end(), before);
-  return shown;
+  if (!std::is_sorted(out.begin() + begin, out.end(), before))
+    std::sort(out.begin() + begin, out.end(), before);
 }
 
-void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out) {
+// `pending` is one list for the whole walk: each level appends its children
+// to it and takes them off again, so a walk allocates nothing per level.
+void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out,
+             std::vector<Sibling>& pending) {
   if (s.first)
     for (const auto& c : s.object->components())
       if (c->isInterface() && !c->removed() && c->enabled()) {
         const auto* w = static_cast<const Widget*>(c.get());
         out.push_back({w, scaler.Place(*w)});
       }
-  for (const Sibling& k : ShownSorted(s.object->children())) VisitUi(k, scaler, out);
+  const size_t begin = pending.size();
+  AppendShownSorted(s.object->children(), pending);
+  const size_t end = pending.size();
+  for (size_t i = begin; i < end; ++i) {
+    const Sibling k = pending[i];  // a copy: the list grows below it
+    VisitUi(k, scaler, out, pending);
+  }
+  pending.resize(begin);
 }
 
 }  // namespace
@@ -69,7 +78,13 @@ void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>
   std::vector<SceneObject*> roots;
   for (SceneObject* r : engine.roots())
     if (r->inWorld()) roots.push_back(r);
-  for (const Sibling& r : ShownSorted(roots)) VisitUi(r, scaler, out);
+  std::vector<Sibling> pending;
+  pending.reserve(64);
+  AppendShownSorted(roots, pending);
+  for (size_t i = 0, n = pending.size(); i < n; ++i) {
+    const Sibling r = pending[i];
+    VisitUi(r, scaler, out, pending);
+  }
 }
 
 UiHit HitAt(const std::vector<UiItem>& items, const Vec2& point) {
