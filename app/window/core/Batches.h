@@ -66,15 +66,6 @@ inline bool DrawnDepthFirst(const MeshKey& key) {
   return (key.kind == MeshKind::Box && key.detail == 1) || key.kind == MeshKind::Plane;
 }
 
-// The opaque batches the lit pass hands to the rasteriser first
-// (SceneRenderer::Draw): ray-cast spheres and boxes, which a ByMesh list
-// puts first. They hold nearly all the world's shaded pixels (the ground,
-// lawns, paths and walls are large boxes); the meshes after them (spheres
-// seen close up, cylinders, capsules, planes) hold few.
-inline bool ShadedFirst(const MeshKey& key) {
-  return RayCast(key) || key.kind == MeshKind::Box;
-}
-
 // Which program the lit pass shades a batch with: ray-cast spheres their
 // own; boxes and planes, which have one normal per face, one that works out
 // per face what the curved shapes' works out per pixel.

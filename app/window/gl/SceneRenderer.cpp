@@ -944,19 +944,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
     glUniform1i(p->u.shadowTaps, 4);
   }
 
-  // The frame goes to the rasteriser in three parts, each handed over
-  // (HandOver) once recorded, so a software renderer's threads shade one
-  // while this thread records the next. The pixels come first and the
-  // triangles last: 1. the depth of the large shapes, and the sky; 2. the
-  // ray-cast spheres and the boxes, lit, with the tools in hand before them;
-  // 3. the other meshes and the see-through shapes, many triangles for few
-  // pixels. What the later parts draw covers the sky, which writes no
-  // depth. The split keeps the batches' order, so which of two faces in one
-  // plane shows does not depend on it.
-  const SplitRange world = SplitWhile(batches_, opaque, ShadedFirst);
-  const bool restToDraw = !world.tail.empty() || !seeThrough.empty() || !frame.overlay.empty() ||
-                          !heldSeeThrough.empty();
-
   // The depth of the world's ground, lawns, paths and walls first: they lie
   // over one another and fill most of the screen, and this way only the
   // surface in front is shaded. (Equal depths still go to the shape drawn
@@ -987,7 +974,16 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   ++stats_.world.drawCalls;
   ++stats_.world.triangles;
   glDepthMask(GL_TRUE);
-  if (!heldOpaque.empty() || !world.head.empty() || restToDraw) HandOver();
+  // Those two hold over a quarter of the frame's shading in a few dozen
+  // draws: handed over now (HandOver), a software renderer's threads shade
+  // them while this thread records the rest of the frame and the interface
+  // (which the threads shade at the swap; handing the lit shapes over too,
+  // before the rest, was no faster: the threads are still busy with these).
+  // Everything drawn later covers the sky where it stands, as the sky writes
+  // no depth.
+  if (!heldOpaque.empty() || !opaque.empty() || !seeThrough.empty() || !frame.overlay.empty() ||
+      !heldSeeThrough.empty())
+    HandOver();
 
   // Opaque shapes, nearest first where it pays, so the depth test spares the
   // pixels they hide: the tools in hand (over everything, in a depth range of
@@ -996,9 +992,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   DepthRange(0, kHeldDepth);
   DrawBatches(heldOpaque, BatchUse::Lit, stats_.held);
   DepthRange(kHeldDepth, 1);
-  DrawBatches(world.head, BatchUse::Lit, stats_.world);
-  if (restToDraw) HandOver();
-  DrawBatches(world.tail, BatchUse::Lit, stats_.world);
+  DrawBatches(opaque, BatchUse::Lit, stats_.world);
 
   // See-through shapes over the sky and the opaque world, far to near.
   glUseProgram(lit.id);

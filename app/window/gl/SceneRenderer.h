@@ -10,11 +10,11 @@
 //   4. see-through shapes blended far to near: the world's, then the tools'.
 // Shapes are drawn instanced: one draw call per mesh and pass (Batches.h).
 // Where the driver shades only what it has been handed (Mesa's llvmpipe),
-// the frame is handed over in parts as it is recorded, the parts with the
-// most pixels first, so its threads shade them while this thread records
-// the rest (see Draw). A new kind of drawable gets its own step in Draw:
-// opaque ones after the sky (it writes no depth, so they cover it), blended
-// ones after the opaque.
+// the depth pass and the sky, many pixels in few draws, are handed over as
+// soon as they are recorded, so its threads shade them while this thread
+// records the rest (see Draw); a shadow map drawn again likewise, in parts.
+// A new kind of drawable gets its own step in Draw: opaque ones after the
+// sky (it writes no depth, so they cover it), blended ones after the opaque.
 #include <cstdint>
 #include <map>
 #include <string>

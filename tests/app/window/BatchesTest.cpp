@@ -210,10 +210,10 @@ TEST(Batches, SpheresAreRayCastInLitPassesAndMeshesWhereTheyMustBe) {
   EXPECT_EQ(list.batches[casters.begin + 1].mesh, (MeshKey{MeshKind::Sphere, 1}));
 }
 
-// The lit pass hands the ray-cast spheres and the boxes to the rasteriser
-// before it records the other meshes: they must come as one run at the
-// start, whatever order the scene lists them in.
-TEST(Batches, SpheresAndBoxesLeadTheOpaqueBatches) {
+// A shadow map drawn again is handed to the rasteriser after its ray-cast
+// spheres and after its boxes: in a ByMesh list each kind must come as one
+// run, the spheres first, whatever order the scene lists its shapes in.
+TEST(Batches, RayCastSpheresThenBoxesLeadTheOpaqueBatches) {
   const Vec3 eye(0, 1.6f, 0);
   const Mat4 view = ProjectionMatrix(60, 16.0f / 9.0f, 0.05f, 500) *
                     ViewMatrix(eye, Vec3(0, 0, 1), Vec3(0, 1, 0));
@@ -225,24 +225,24 @@ TEST(Batches, SpheresAndBoxesLeadTheOpaqueBatches) {
       Item(MeshKind::Sphere, Vec3(0, 1, 8)),
   };
   items[4].distance = 0.1f;  // round the eye: drawn with the mesh
-  BatchList list;
-  const BatchRange opaque = AddBatches(items, view, BatchOrder::ByMesh, false, list);
-  const SplitRange parts = SplitWhile(list, opaque, ShadedFirst);
-  ASSERT_EQ(parts.head.end - parts.head.begin, 3u);
-  EXPECT_TRUE(RayCast(list.batches[parts.head.begin].mesh));
-  EXPECT_EQ(Instances(list, parts.head), 3u);  // the sphere ahead and both boxes
-  EXPECT_EQ(parts.tail.end, opaque.end);
-  EXPECT_EQ(Instances(list, parts.tail), 4u);
-  for (size_t i = parts.tail.begin; i < parts.tail.end; ++i)
-    EXPECT_FALSE(ShadedFirst(list.batches[i].mesh)) << "batch " << i;
-  // The shadow map's casters the same way: the sphere, then the boxes.
-  const BatchRange casters = AddBatches(items, view, BatchOrder::ByMesh, true, list);
-  const SplitRange spheres = SplitWhile(list, casters, RayCast);
-  EXPECT_EQ(Instances(list, spheres.head), 1u);
-  const SplitRange boxes =
-      SplitWhile(list, spheres.tail, [](const MeshKey& k) { return k.kind == MeshKind::Box; });
-  EXPECT_EQ(Instances(list, boxes.head), 2u);
-  EXPECT_EQ(Instances(list, boxes.tail), 3u);  // cylinder, capsule, the sphere's coarse mesh
+  auto isBox = [](const MeshKey& k) { return k.kind == MeshKind::Box; };
+  const struct {
+    bool casters;
+    size_t rest;                        // instances after the boxes
+  } cases[] = {{false, 4}, {true, 3}};  // casters leave the plane out
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.casters ? "shadow casters" : "the world");
+    BatchList list;
+    const BatchRange all = AddBatches(items, view, BatchOrder::ByMesh, c.casters, list);
+    const SplitRange spheres = SplitWhile(list, all, RayCast);
+    const SplitRange boxes = SplitWhile(list, spheres.tail, isBox);
+    EXPECT_EQ(Instances(list, spheres.head), 1u);  // the one ahead
+    EXPECT_EQ(Instances(list, boxes.head), 2u);
+    EXPECT_EQ(Instances(list, boxes.tail), c.rest);
+    EXPECT_EQ(boxes.tail.end, all.end);
+    for (size_t i = boxes.tail.begin; i < boxes.tail.end; ++i)
+      EXPECT_FALSE(RayCast(list.batches[i].mesh) || isBox(list.batches[i].mesh)) << "batch " << i;
+  }
 }
 
 // Boxes and planes at any size take the flat-faced program, ray-cast spheres
