@@ -219,19 +219,6 @@ void ShopControll::OnCancelBuy() {
   if (last) last->SetShown(false);
 }
 
-// The preview is not saved with the yard, so without this the money would be
-// gone with it. Written to the store, which outlives the scene; SleepPlayer
-// may already be on its way out.
-void ShopControll::OnRemoved() {
-  const SceneObject* last = LastObject.get();
-  if (!last || !last->shownSelf() || LastCost == 0) return;
-  SettingsStore* store = engine().store();
-  const int money = stored::Get(store, keys::Money) + LastCost;
-  stored::Set(store, keys::Money, money);
-  if (SleepPlayer* sp = sleepPlayer.get()) sp->Money = money;
-  Log::Write("ShopControll: the unplaced purchase is paid back (" + std::to_string(LastCost) + ")");
-}
-
 std::string ShopControll::DisplayName(const std::string& name) {
   static const std::pair<const char*, const char*> kNames[] = {{"Bat1", "Small trampoline"},
                                                                {"Bat2", "Big trampoline"},

@@ -77,9 +77,6 @@ class ShopControll : public Component {
 
   void Start() override;
   void Update() override;
-  // Leaving the yard (the menu, quitting) with a bought object still
-  // unplaced pays its price back.
-  void OnRemoved() override;
 
  private:
   ControllItems* items() const;
