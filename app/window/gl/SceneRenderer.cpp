@@ -918,32 +918,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   // Meshes wind outward-facing triangles clockwise on a left-handed screen.
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, rangeTex_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  for (const LitProgram* p : {&lit_[6 + look], &lit_[3 + look], &lit_[look]}) {
-    glUseProgram(p->id);
-    glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
-    glUniformMatrix4fv(p->u.lightViewProj, 1, GL_FALSE, glm::value_ptr(toMap));
-    glUniform3fv(p->u.sunDir, 1, glm::value_ptr(v.sunDirection));
-    glUniform3fv(p->u.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform3fv(p->u.ambientSky, 1, glm::value_ptr(ambient));
-    const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
-    glUniform3fv(p->u.ambientGround, 1, glm::value_ptr(ambientGround));
-    glUniform3fv(p->u.eye, 1, glm::value_ptr(v.eye));
-    glUniform3fv(p->u.fogColor, 1, glm::value_ptr(horizon));
-    glUniform2f(p->u.fog, 1.0f / (fogEnd - fogStart), -fogStart / (fogEnd - fogStart));
-    // Past the map's far end nothing is shadowed; the look-up a texel and a
-    // half off the surface, whatever size the fitted map has.
-    glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 1.0f - bias);
-    glUniform1f(p->u.normalOffset, std::max(0.02f, 1.5f * light.texel));
-    glUniform1i(p->u.shadowMap, 0);
-    glUniform1i(p->u.shadowRange, 1);
-    glUniform1i(p->u.shadowTaps, 4);
-  }
-
   // The depth of the world's ground, lawns, paths and walls first: they lie
   // over one another and fill most of the screen, and this way only the
   // surface in front is shaded. (Equal depths still go to the shape drawn
@@ -984,6 +958,34 @@ void SceneRenderer::Draw(const SceneFrame& frame, int width, int height) {
   if (!heldOpaque.empty() || !opaque.empty() || !seeThrough.empty() || !frame.overlay.empty() ||
       !heldSeeThrough.empty())
     HandOver();
+
+  // The lit programs' settings for the frame: only the lit shapes need them,
+  // so they wait until the first part is handed over.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, rangeTex_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  for (const LitProgram* p : {&lit_[6 + look], &lit_[3 + look], &lit_[look]}) {
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p->u.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniformMatrix4fv(p->u.lightViewProj, 1, GL_FALSE, glm::value_ptr(toMap));
+    glUniform3fv(p->u.sunDir, 1, glm::value_ptr(v.sunDirection));
+    glUniform3fv(p->u.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform3fv(p->u.ambientSky, 1, glm::value_ptr(ambient));
+    const Vec3 ambientGround = ambient * Vec3(0.62f, 0.6f, 0.55f);
+    glUniform3fv(p->u.ambientGround, 1, glm::value_ptr(ambientGround));
+    glUniform3fv(p->u.eye, 1, glm::value_ptr(v.eye));
+    glUniform3fv(p->u.fogColor, 1, glm::value_ptr(horizon));
+    glUniform2f(p->u.fog, 1.0f / (fogEnd - fogStart), -fogStart / (fogEnd - fogStart));
+    // Past the map's far end nothing is shadowed; the look-up a texel and a
+    // half off the surface, whatever size the fitted map has.
+    glUniform2f(p->u.shadowTexel, 1.0f / shadowSize_, 1.0f - bias);
+    glUniform1f(p->u.normalOffset, std::max(0.02f, 1.5f * light.texel));
+    glUniform1i(p->u.shadowMap, 0);
+    glUniform1i(p->u.shadowRange, 1);
+    glUniform1i(p->u.shadowTaps, 4);
+  }
 
   // Opaque shapes, nearest first where it pays, so the depth test spares the
   // pixels they hide: the tools in hand (over everything, in a depth range of
