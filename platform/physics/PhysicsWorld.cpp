@@ -186,11 +186,14 @@ struct PhysicsWorld::Impl {
     uint64_t version = 0;
     const Hooks& Resolve(const SceneObject& o) {
       if (!hooks || object != &o || version != o.componentsVersion()) {
-        auto fresh = std::make_shared<Hooks>();
+        Hooks found;
         for (const auto& c : o.components())
           if (c->triggerHooks() != kNoTriggerHooks && !c->removed())
-            fresh->emplace_back(Handle<Component>(c.get()), c->triggerHooks());
-        hooks = std::move(fresh);
+            found.emplace_back(Handle<Component>(c.get()), c->triggerHooks());
+        // Most objects have no component that hears reports: they all share
+        // one empty snapshot, so a new pair makes no snapshot for them.
+        static const std::shared_ptr<const Hooks> kNobody = std::make_shared<const Hooks>();
+        hooks = found.empty() ? kNobody : std::make_shared<const Hooks>(std::move(found));
         object = &o;
         version = o.componentsVersion();
       }
@@ -485,7 +488,7 @@ uint8_t HookOf(Impl::Report kind) {
 void Deliver(Impl::Report kind, Impl::Receivers& side, SceneObject& to,
              const TriggerContact& contact) {
   const uint8_t hook = HookOf(kind);
-  side.Resolve(to);
+  if (side.Resolve(to).empty()) return;
   const std::shared_ptr<const Impl::Receivers::Hooks> hooks = side.hooks;
   for (const auto& [h, mask] : *hooks) {
     if (!(mask & hook)) continue;
