@@ -135,24 +135,32 @@ void RemoveStore(const std::string& store) {
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(store + suffix, ec);
 }
 
+// What every case's runs share: the first day's script, a store of this
+// process's own (removed with its journal files however the case ends) and
+// the last error.
+struct Plays {
+  std::string script, store = StorePath(), error;
+  Plays() {
+    Log::SetEcho(false);
+    script = FirstDay(error);
+  }
+  ~Plays() { RemoveStore(store); }
+  bool Run(FrameProfile* phases, std::vector<Frame>& frames, double& start, double& load) {
+    return PlayOnce(script, store, phases, frames, start, load, error);
+  }
+};
+
 // One whole run. With `profile`, every frame's phases are timed too, and the
 // longest frames are printed with where their time went.
 void TenMinutePlay(benchmark::State& state, bool profile) {
-  Log::SetEcho(false);
-  std::string error;
-  const std::string script = FirstDay(error);
-  if (script.empty()) return state.SkipWithError(error.c_str());
-  const std::string store = StorePath();
+  Plays plays;
+  if (plays.script.empty()) return state.SkipWithError(plays.error.c_str());
   std::vector<Frame> frames;
   double start = 0, load = 0;
   FrameProfile phases;
-  for (auto _ : state) {
-    if (!PlayOnce(script, store, profile ? &phases : nullptr, frames, start, load, error)) {
-      RemoveStore(store);
-      return state.SkipWithError(error.c_str());
-    }
-  }
-  RemoveStore(store);
+  for (auto _ : state)
+    if (!plays.Run(profile ? &phases : nullptr, frames, start, load))
+      return state.SkipWithError(plays.error.c_str());
   std::vector<double> wall, cpu;
   for (const Frame& f : frames) {
     wall.push_back(f.wall);
@@ -233,26 +241,19 @@ BENCHMARK(BM_TenMinutePlayProfiled)->Unit(benchmark::kMillisecond)->Iterations(1
 // longest are printed. The single-run counters above stay what they are.
 void BM_TenMinutePlayMinOfRuns(benchmark::State& state) {
   constexpr int kRuns = 6;
-  Log::SetEcho(false);
-  std::string error;
-  const std::string script = FirstDay(error);
-  if (script.empty()) return state.SkipWithError(error.c_str());
-  const std::string store = StorePath();
+  Plays plays;
+  if (plays.script.empty()) return state.SkipWithError(plays.error.c_str());
   std::vector<Frame> frames;
   std::vector<double> least;
   double start = 0, load = 0;
   for (auto _ : state) {
     least.clear();
     for (int run = 0; run < kRuns; ++run) {
-      if (!PlayOnce(script, store, nullptr, frames, start, load, error)) {
-        RemoveStore(store);
-        return state.SkipWithError(error.c_str());
-      }
+      if (!plays.Run(nullptr, frames, start, load)) return state.SkipWithError(plays.error.c_str());
       if (least.empty()) least.assign(frames.size(), frames.empty() ? 0 : frames[0].cpu);
       for (size_t i = 0; i < frames.size(); ++i) least[i] = std::min(least[i], frames[i].cpu);
     }
   }
-  RemoveStore(store);
   const double median = Median(least);
   const auto longest = std::max_element(least.begin(), least.end());
   state.counters["min_cpu_median_us"] = median;

@@ -386,7 +386,6 @@ class WindowGame {
     if (!captured_ && !shooting()) {
       int x = 0, y = 0;
       const Uint32 buttons = SDL_GetMouseState(&x, &y);
-      o.hover = true;
       o.pointer = Vec2(static_cast<float>(x), static_cast<float>(y));
       if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) o.pressed = pressed_.get();
     }

@@ -51,8 +51,24 @@ void AppendShownSorted(const std::vector<SceneObject*>& list, std::vector<Siblin
     std::sort(out.begin() + begin, out.end(), before);
 }
 
-// `pending` is one list for the whole walk: each level appends its children
-// to it and takes them off again, so a walk allocates nothing per level.
+void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out,
+             std::vector<Sibling>& pending);
+
+// Visits the shown ones of `list` in their order. `pending` is one list for
+// the whole walk: each level appends its siblings to it and takes them off
+// again, so a walk allocates nothing per level.
+void VisitShown(const std::vector<SceneObject*>& list, const UiScaler& scaler,
+                std::vector<UiItem>& out, std::vector<Sibling>& pending) {
+  const size_t begin = pending.size();
+  AppendShownSorted(list, pending);
+  const size_t end = pending.size();
+  for (size_t i = begin; i < end; ++i) {
+    const Sibling k = pending[i];  // a copy: the list grows below it
+    VisitUi(k, scaler, out, pending);
+  }
+  pending.resize(begin);
+}
+
 void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out,
              std::vector<Sibling>& pending) {
   if (s.first)
@@ -61,14 +77,7 @@ void VisitUi(const Sibling& s, const UiScaler& scaler, std::vector<UiItem>& out,
         const auto* w = static_cast<const Widget*>(c.get());
         out.push_back({w, scaler.Place(*w)});
       }
-  const size_t begin = pending.size();
-  AppendShownSorted(s.object->children(), pending);
-  const size_t end = pending.size();
-  for (size_t i = begin; i < end; ++i) {
-    const Sibling k = pending[i];  // a copy: the list grows below it
-    VisitUi(k, scaler, out, pending);
-  }
-  pending.resize(begin);
+  VisitShown(s.object->children(), scaler, out, pending);
 }
 
 }  // namespace
@@ -80,11 +89,7 @@ void CollectUi(const Engine& engine, const UiScaler& scaler, std::vector<UiItem>
     if (r->inWorld()) roots.push_back(r);
   std::vector<Sibling> pending;
   pending.reserve(64);
-  AppendShownSorted(roots, pending);
-  for (size_t i = 0, n = pending.size(); i < n; ++i) {
-    const Sibling r = pending[i];
-    VisitUi(r, scaler, out, pending);
-  }
+  VisitShown(roots, scaler, out, pending);
 }
 
 UiHit HitAt(const std::vector<UiItem>& items, const Vec2& point) {

@@ -131,7 +131,8 @@ void GameWindow::Draw(const Engine& engine, const DrawOptions& o) {
     UiRenderer::Overlay overlay;
     overlay.videoLeft = o.videoLeft;
     overlay.videoSeconds = o.videoSeconds;
-    ui_.Draw(items_, scaler(), o.hover ? ButtonAt(items_, o.pointer) : nullptr, o.pressed, overlay);
+    ui_.Draw(items_, scaler(), o.pointer ? ButtonAt(items_, *o.pointer) : nullptr, o.pressed,
+             overlay);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The SDL window with its OpenGL context (3.3 core, or ES 3.0 where core is
 // missing), the 3D renderer and the interface renderer, drawing one engine.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,9 @@ class GameWindow {
   struct DrawOptions {
     bool scene = true;
     bool ui = true;
-    // The free pointer, in window points: the button under it lights up
-    // (found among the items the interface is drawn from).
-    bool hover = false;
-    Vec2 pointer{0};
+    // The free pointer, in window points, if any: the button under it lights
+    // up (found among the items the interface is drawn from).
+    std::optional<Vec2> pointer;
     const Button* pressed = nullptr;
     // The desktop host's simulated video: seconds left (negative: none) of videoSeconds.
     float videoLeft = -1;
